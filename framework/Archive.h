@@ -1,0 +1,110 @@
+// Binary archive used by QVA documents and by attribute-item records.
+//
+// Numbers are little-endian. Strings use the length-prefixed form:
+//   written: FF FE FF, then the length in UTF-16 units (byte < 0xFF; else FF + word < 0xFFFE;
+//   else FF FF FF + dword < 0xFFFFFFFF; else FF FF FF FF FF FF FF + qword), then the units.
+//   read:    also the older 8-bit form (byte length < 0xFF, or FF + word/dword/qword without the
+//   FE FF marker), whose bytes are converted from the ANSI code page.
+// Reading never allocates more than the bytes that remain: every length is checked first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class ArchiveErrorKind { Format, EndOfFile };
+
+class ArchiveError : public std::runtime_error {
+public:
+    ArchiveError(ArchiveErrorKind kind, std::size_t offset, const std::string& what);
+    ArchiveErrorKind Kind() const { return kind_; }
+    std::size_t Offset() const { return offset_; }
+
+private:
+    ArchiveErrorKind kind_;
+    std::size_t offset_;
+};
+
+// A growable in-memory file. Growth happens in fixed steps so that a long series of small
+// writes does not reallocate each time.
+class MemFile {
+public:
+    explicit MemFile(std::size_t growBy = 1024) : growBy_(growBy ? growBy : 1) {}
+    void Write(const void* data, std::size_t size);
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
+    std::size_t Length() const { return bytes_.size(); }
+    void Clear() { bytes_.clear(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t growBy_;
+};
+
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(MemFile& file) : file_(file) {}
+
+    void Byte(std::uint8_t v);
+    void Word(std::uint16_t v);
+    void Dword(std::uint32_t v);
+    void Int32(std::int32_t v) { Dword(static_cast<std::uint32_t>(v)); }
+    void Bool(bool v) { Int32(v ? 1 : 0); }
+    void Qword(std::uint64_t v);
+    void Bytes(const void* data, std::size_t size) { file_.Write(data, size); }
+    void String(std::u16string_view s);
+
+    std::size_t Offset() const { return file_.Length(); }
+
+private:
+    MemFile& file_;
+};
+
+// Converts 8-bit text of the ANSI code page to UTF-16.
+using AnsiDecoder = std::u16string (*)(std::string_view bytes);
+
+// Windows-1252, the ANSI code page of western systems; the default decoder.
+std::u16string DecodeWindows1252(std::string_view bytes);
+
+class ArchiveReader {
+public:
+    ArchiveReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit ArchiveReader(const std::vector<std::uint8_t>& bytes)
+        : ArchiveReader(bytes.data(), bytes.size()) {}
+
+    std::uint8_t Byte();
+    std::uint16_t Word();
+    std::uint32_t Dword();
+    std::int32_t Int32() { return static_cast<std::int32_t>(Dword()); }
+    bool Bool() { return Dword() != 0; }
+    std::uint64_t Qword();
+    void Bytes(void* out, std::size_t size);
+    // Reads `size` bytes into a new block; the size is checked against what remains first.
+    std::vector<std::uint8_t> Block(std::uint64_t size);
+    std::u16string String();
+    void Skip(std::uint64_t size);
+
+    std::size_t Offset() const { return pos_; }
+    std::size_t Remaining() const { return size_ - pos_; }
+    bool AtEnd() const { return pos_ == size_; }
+
+    void SetAnsiDecoder(AnsiDecoder decoder) { ansi_ = decoder; }
+
+    [[noreturn]] void FailFormat(const std::string& what) const;
+    [[noreturn]] void FailEnd(const std::string& what) const;
+
+private:
+    void Need(std::uint64_t size, const char* what) const;
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+    AnsiDecoder ansi_ = &DecodeWindows1252;
+};
+
+}  // namespace qv

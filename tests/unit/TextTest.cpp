@@ -1,0 +1,39 @@
+#include "framework/Text.h"
+#include "platform/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+TEST(Text, CaseFoldingIsAsciiOnly) {
+    EXPECT_TRUE(EqualsNoCase(u"C:\\Windows", u"c:\\WINDOWS"));
+    EXPECT_FALSE(EqualsNoCase(u"\xC9t\xE9", u"\xE9T\xE9"));  // É and é differ: not ASCII
+    EXPECT_LT(CompareNoCase(u"abc", u"ABD"), 0);
+    EXPECT_LT(CompareNoCase(u"ab", u"ABC"), 0);
+    EXPECT_TRUE(StartsWithNoCase(u"Quorva.CFG", u"QUORVA"));
+}
+
+TEST(Text, Utf8RoundTripAndLoneSurrogate) {
+    const std::u16string s = u"a\xE9\x20AC\xD83D\xDE00";
+    EXPECT_EQ(FromUtf8(ToUtf8(s)), s);
+    EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
+}
+
+TEST(Text, PlaceholdersFillInOrderAndIgnoreMissing) {
+    EXPECT_EQ(FormatPlaceholders(u"Enter an integer between %1 and %2.", {u"0", u"32000"}),
+              u"Enter an integer between 0 and 32000.");
+    EXPECT_EQ(FormatPlaceholders(u"%2-%1-%3", {u"a", u"b"}), u"b-a-");
+}
+
+TEST(StringTable, CompiledTableFindsFrameworkTexts) {
+    CompiledStrings strings;
+    EXPECT_EQ(strings.Get(61699), u"Save changes to %1?");
+    EXPECT_EQ(strings.Get(61729), u"%1\nCannot find this file.\nVerify that the correct path and file name are given.");
+    std::u16string out = u"unchanged";
+    EXPECT_FALSE(strings.Find(1, out));
+    EXPECT_EQ(out, u"unchanged");
+}
+
+}  // namespace
+}  // namespace qv
