@@ -126,3 +126,88 @@ std::u16string ToU16(std::int64_t value) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+std::u16string FormatPrintf(std::u16string_view pattern, std::initializer_list<PrintfArg> args) {
+    std::u16string out;
+    auto next = args.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        if (c != u'%' || i + 1 >= pattern.size()) {
+            out.push_back(c);
+            continue;
+        }
+        std::size_t j = i + 1;
+        if (pattern[j] == u'%') {
+            out.push_back(u'%');
+            i = j;
+            continue;
+        }
+        bool left = false, zero = false;
+        while (j < pattern.size() && (pattern[j] == u'-' || pattern[j] == u'0')) {
+            (pattern[j] == u'-' ? left : zero) = true;
+            ++j;
+        }
+        std::size_t width = 0;
+        while (j < pattern.size() && pattern[j] >= u'0' && pattern[j] <= u'9' && width < 1000)
+            width = width * 10 + (pattern[j++] - u'0');
+        while (j < pattern.size() && (pattern[j] == u'l' || pattern[j] == u'h')) ++j;
+        if (j >= pattern.size()) {
+            out.append(pattern.substr(i));
+            break;
+        }
+        const char16_t conv = pattern[j];
+        std::u16string piece;
+        bool known = true;
+        const PrintfArg* arg = next != args.end() ? &*next : nullptr;
+        switch (conv) {
+            case u's':
+                if (arg && arg->isText) piece.assign(arg->text);
+                break;
+            case u'd':
+            case u'i':
+                if (arg && !arg->isText) piece = ToU16(arg->number);
+                break;
+            case u'u':
+                if (arg && !arg->isText) piece = ToU16(static_cast<std::int64_t>(static_cast<std::uint32_t>(arg->number)));
+                break;
+            case u'x':
+            case u'X':
+                if (arg && !arg->isText) {
+                    std::uint64_t v = static_cast<std::uint32_t>(arg->number);
+                    const char16_t* digits = conv == u'x' ? u"0123456789abcdef" : u"0123456789ABCDEF";
+                    do {
+                        piece.insert(piece.begin(), digits[v & 15]);
+                        v >>= 4;
+                    } while (v);
+                }
+                break;
+            case u'c':
+                if (arg && !arg->isText) piece.push_back(static_cast<char16_t>(arg->number));
+                break;
+            default:
+                known = false;
+        }
+        if (!known) {
+            out.append(pattern.substr(i, j - i + 1));
+            i = j;
+            continue;
+        }
+        if (next != args.end()) ++next;
+        if (piece.size() < width) {
+            const std::size_t pad = width - piece.size();
+            if (left)
+                piece.append(pad, u' ');
+            else if (zero && conv != u's')
+                piece.insert(piece.begin() + (piece[0] == u'-' ? 1 : 0), pad, u'0');
+            else
+                piece.insert(piece.begin(), pad, u' ');
+        }
+        out += piece;
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace qv

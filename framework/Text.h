@@ -26,4 +26,22 @@ std::u16string FormatPlaceholders(std::u16string_view pattern, std::initializer_
 
 std::u16string ToU16(std::int64_t value);
 
+// One argument of a printf-style message: a number or a text.
+struct PrintfArg {
+    PrintfArg(std::int64_t v) : isText(false), number(v) {}
+    PrintfArg(int v) : isText(false), number(v) {}
+    PrintfArg(unsigned v) : isText(false), number(v) {}
+    PrintfArg(std::u16string_view v) : isText(true), text(v) {}
+    PrintfArg(const std::u16string& v) : isText(true), text(v) {}
+    PrintfArg(const char16_t* v) : isText(true), text(v) {}
+    bool isText;
+    std::int64_t number = 0;
+    std::u16string_view text;
+};
+
+// printf-style formatting of UTF-16 messages: %s %ls %hs (text), %d %i %u %x %X %c (numbers,
+// with optional flags '-' '0' and a width), %%. A conversion without a matching argument, or with
+// an argument of the other kind, prints nothing, so a bad table entry never reads past the list.
+std::u16string FormatPrintf(std::u16string_view pattern, std::initializer_list<PrintfArg> args);
+
 }  // namespace qv

@@ -37,3 +37,20 @@ TEST(StringTable, CompiledTableFindsFrameworkTexts) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(Text, PrintfFormsAndMismatchedArguments) {
+    const std::u16string name = u"C:\\Data";
+    EXPECT_EQ(FormatPrintf(u"Folder %s has %d items (%u%%)", {name, -3, 7u}), u"Folder C:\\Data has -3 items (7%)");
+    EXPECT_EQ(FormatPrintf(u"[%5d][%-4s][%04x][%X]", {42, u"ab", 255, 0xBEEF}), u"[   42][ab  ][00ff][BEEF]");
+    EXPECT_EQ(FormatPrintf(u"%ls and %hs", {u"wide", u"narrow"}), u"wide and narrow");
+    EXPECT_EQ(FormatPrintf(u"%s %d %s", {u"only"}), u"only  ");
+    EXPECT_EQ(FormatPrintf(u"%d", {u"text"}), u"");
+    EXPECT_EQ(FormatPrintf(u"100%", {}), u"100%");
+    EXPECT_EQ(FormatPrintf(u"%q", {1}), u"%q");
+}
+
+}  // namespace
+}  // namespace qv
