@@ -1,0 +1,77 @@
+// The files seam: whole-file reads and writes, attributes, times, folders. The Windows program
+// uses the Win32 file API; tests use MemoryFileSystem; the command-line tool maps drive letters to
+// host folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+enum class FileError {
+    None,
+    NotFound,
+    PathNotFound,
+    AccessDenied,
+    Sharing,
+    DiskFull,
+    BadPath,
+    Other,
+};
+
+// Windows file attribute bits; carried unchanged through the seam.
+enum FileAttr : std::uint32_t {
+    AttrReadOnly = 0x1,
+    AttrHidden = 0x2,
+    AttrSystem = 0x4,
+    AttrDirectory = 0x10,
+    AttrArchive = 0x20,
+    AttrNormal = 0x80,
+};
+
+// A file time in 100-ns ticks since 1601-01-01, as Windows keeps it.
+using FileTime = std::uint64_t;
+
+struct DirEntry {
+    std::u16string name;
+    std::uint32_t attributes = 0;
+};
+
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+
+    // Whole-file operations. Paths are full Windows paths ("C:\\folder\\file").
+    virtual bool ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) = 0;
+    // Creates or truncates the file and writes all bytes; on failure the file may be partial.
+    virtual bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                           FileError& error) = 0;
+    // Moves `from` over `to`, replacing `to` when it exists.
+    virtual bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) = 0;
+    virtual bool DeleteFile(const std::u16string& path, FileError& error) = 0;
+
+    // False when the path does not exist.
+    virtual bool GetAttributes(const std::u16string& path, std::uint32_t& attributes) = 0;
+    virtual bool SetAttributes(const std::u16string& path, std::uint32_t attributes) = 0;
+    virtual bool GetWriteTime(const std::u16string& path, FileTime& time) = 0;
+    virtual bool CreateFolder(const std::u16string& path, FileError& error) = 0;
+    // Entries of a folder (not "." and ".."); false when the folder cannot be read.
+    virtual bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) = 0;
+
+    bool FileExists(const std::u16string& path) {
+        std::uint32_t a = 0;
+        return GetAttributes(path, a) && !(a & AttrDirectory);
+    }
+    bool FolderExists(const std::u16string& path) {
+        std::uint32_t a = 0;
+        return GetAttributes(path, a) && (a & AttrDirectory);
+    }
+};
+
+// Writes `data` to a temporary file beside `path` and moves it over `path` only when the whole
+// write succeeded, so a failed save never damages the file that was there.
+bool WriteFileSafely(IFileSystem& fs, const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                     FileError& error);
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+// An in-memory file system for tests: Windows-style paths compared without regard to ASCII case,
+// with switches that make writes fail the way a full disk or a locked file does.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/Text.h"
+#include "platform/Files.h"
+
+namespace qv {
+
+class MemoryFileSystem : public IFileSystem {
+public:
+    struct Node {
+        std::u16string path;  // as first created, for listing
+        bool folder = false;
+        std::uint32_t attributes = AttrNormal;
+        std::vector<std::uint8_t> bytes;
+        FileTime time = 0;
+    };
+
+    MemoryFileSystem();
+
+    // Test set-up helpers.
+    void AddFile(const std::u16string& path, std::vector<std::uint8_t> bytes, FileTime time = 0);
+    void AddFolder(const std::u16string& path);
+    const Node* Find(const std::u16string& path) const;
+    // Writes fail with DiskFull once this many bytes have been written in total (0 = never).
+    void FailWritesAfter(std::size_t bytes) { writeBudget_ = bytes; }
+    void SetClock(FileTime now) { clock_ = now; }
+
+    bool ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) override;
+    bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                   FileError& error) override;
+    bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) override;
+    bool DeleteFile(const std::u16string& path, FileError& error) override;
+    bool GetAttributes(const std::u16string& path, std::uint32_t& attributes) override;
+    bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
+    bool GetWriteTime(const std::u16string& path, FileTime& time) override;
+    bool CreateFolder(const std::u16string& path, FileError& error) override;
+    bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) override;
+
+private:
+    static std::u16string Key(const std::u16string& path);
+    static std::u16string Parent(const std::u16string& key);
+    bool ParentIsFolder(const std::u16string& key) const;
+
+    std::map<std::u16string, Node> nodes_;
+    std::size_t writeBudget_ = 0;
+    std::size_t written_ = 0;
+    FileTime clock_ = 132000000000000000ull;
+};
+
+}  // namespace qv
