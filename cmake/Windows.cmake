@@ -1,0 +1,45 @@
+# Windows build (mingw-w64): the Win32 library, Quorva64.exe, qvc.exe and the tests run under Wine.
+enable_language(RC)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${QV_GEN_DIR} -I${CMAKE_SOURCE_DIR}/res -I${CMAKE_SOURCE_DIR}")
+set(QV_WIN_LINK -static -static-libgcc -static-libstdc++)
+set(QV_WIN_LIBS comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid advapi32 user32 gdi32 mpr version)
+
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+
+# Artwork comes from a committed generator, drawn at build time.
+add_custom_command(
+  OUTPUT "${QV_GEN_DIR}/Quorva.ico"
+  COMMAND perl "${CMAKE_SOURCE_DIR}/res/gen_icon.pl" "${QV_GEN_DIR}/Quorva.ico"
+  DEPENDS "${CMAKE_SOURCE_DIR}/res/gen_icon.pl"
+  COMMENT "Drawing the program icon")
+add_custom_target(qv_artwork DEPENDS "${QV_GEN_DIR}/Quorva.ico")
+
+add_library(qvwin STATIC ${QV_WIN_SOURCES})
+target_link_libraries(qvwin PUBLIC qvcore ${QV_WIN_LIBS})
+target_compile_options(qvwin PRIVATE ${QV_WARNINGS})
+add_dependencies(qvwin qv_strings)
+
+set(QV_RC "${CMAKE_SOURCE_DIR}/res/Quorva.rc")
+set_source_files_properties(${QV_RC} PROPERTIES OBJECT_DEPENDS
+  "${QV_GEN_DIR}/strings.rc;${QV_GEN_DIR}/Quorva.ico;${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/Quorva.manifest")
+
+add_executable(Quorva64 WIN32 "${CMAKE_SOURCE_DIR}/app/win/Main_win.cpp" ${QV_RC})
+add_dependencies(Quorva64 qv_strings qv_artwork)
+target_link_libraries(Quorva64 PRIVATE qvwin ${QV_WIN_LINK})
+target_compile_options(Quorva64 PRIVATE ${QV_WARNINGS})
+
+# GoogleTest cross-built from Debian's sources.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+
+file(GLOB_RECURSE QV_WIN_TESTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/win/*.cpp")
+add_executable(win_tests ${QV_WIN_TESTS} ${QV_RC})
+add_dependencies(win_tests qv_strings qv_artwork)
+target_link_libraries(win_tests PRIVATE qvwin gtest gmock ${QV_WIN_LINK})
+target_compile_options(win_tests PRIVATE ${QV_WARNINGS})
+
+if(EXISTS "${CMAKE_SOURCE_DIR}/cli/CMakeLists.txt")
+  add_subdirectory(cli)
+endif()

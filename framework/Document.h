@@ -1,0 +1,101 @@
+// The document: a file identity (path, title, modified flag) and the New / Open / Save / Save As /
+// close-check protocol with the framework's own texts. Contents are written and read through the
+// archive by the subclass (Store / Load); the bytes go to disk through the files seam, written to a
+// temporary file beside the target and moved over it only when the whole write worked.
+#pragma once
+
+#include <string>
+
+#include "framework/Archive.h"
+#include "framework/CmdTarget.h"
+#include "platform/Files.h"
+#include "platform/Prompts.h"
+
+namespace qv {
+
+// The framework's string ids.
+enum FrameworkString : unsigned {
+    kIdsOpenTitle = 61440,       // "Open"
+    kIdsSaveAsTitle = 61441,     // "Save As"
+    kIdsAllFilter = 61442,       // "All Files (*.*)"
+    kIdsUntitled = 61443,        // "Untitled"
+    kIdpFailedToOpen = 61697,    // "Failed to open document."
+    kIdpFailedToSave = 61698,    // "Failed to save document."
+    kIdpAskToSave = 61699,       // "Save changes to %1?"
+    kIdpParseInt = 61712,        // "Enter an integer."
+    kIdpParseIntRange = 61714,   // "Enter an integer between %1 and %2."
+    kIdpParseUInt = 61719,       // "Enter a positive integer."
+    kIdpBadFormat = 61728,       // "Unexpected file format."
+    kIdpFileNotFound = 61729,    // "%1\nCannot find this file..."
+    kIdpDiskFull = 61730,        // "Destination disk drive is full."
+    kIdpReadShared = 61731,      // "Unable to read from %1, it is opened by someone else."
+    kIdpWriteShared = 61732,     // "Unable to write to %1, it is read-only or opened by someone else."
+};
+
+// The file dialogs, as the document needs them. Filters are "text|pattern|text|pattern".
+class IFileDialogs {
+public:
+    virtual ~IFileDialogs() = default;
+    virtual bool AskOpenPath(const std::u16string& title, const std::u16string& filters,
+                             const std::u16string& initial, std::u16string& path) = 0;
+    virtual bool AskSavePath(const std::u16string& title, const std::u16string& filters,
+                             const std::u16string& defaultExt, const std::u16string& initial,
+                             std::u16string& path) = 0;
+};
+
+class Document : public CmdTarget {
+public:
+    Document(IFileSystem& files, IPrompts& prompts, IFileDialogs& dialogs);
+    ~Document() override = default;
+
+    const std::u16string& PathName() const { return path_; }
+    const std::u16string& Title() const { return title_; }
+    // Sets the path and makes the title its file name.
+    void SetPathName(const std::u16string& path);
+    void SetTitle(const std::u16string& title) { title_ = title; }
+
+    virtual bool IsModified() const { return modified_; }
+    virtual void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+
+    // Overridables.
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const std::u16string& path);
+    virtual bool OnSaveDocument(const std::u16string& path);
+    virtual bool SaveModified();
+    virtual void DeleteContents() {}
+    virtual void Store(ArchiveWriter& ar) = 0;
+    virtual void Load(ArchiveReader& ar) = 0;
+
+    // Save: through Save As when there is no path or the file is read-only, else in place.
+    bool DoFileSave();
+    // Save As when `path` is empty (asks for a name), else writes `path`.
+    bool DoSave(const std::u16string& path, bool replacePath = true);
+
+    // The Save As dialog's filter text and default extension.
+    void SetFileFilter(const std::u16string& filters, const std::u16string& defaultExt) {
+        filters_ = filters;
+        defaultExt_ = defaultExt;
+    }
+
+protected:
+    IFileSystem& Files() { return files_; }
+    IPrompts& Prompts() { return prompts_; }
+    void ReportOpenError(const std::u16string& path, FileError error);
+    void ReportSaveError(const std::u16string& path, FileError error);
+
+private:
+    IFileSystem& files_;
+    IPrompts& prompts_;
+    IFileDialogs& dialogs_;
+    std::u16string path_;
+    std::u16string title_;
+    bool modified_ = false;
+    std::u16string filters_;
+    std::u16string defaultExt_;
+};
+
+// Opens `path` into `doc` after the save question. A file that cannot be opened leaves the
+// document as it was; a file whose contents cannot be read leaves a new, empty document.
+bool OpenDocumentFile(Document& doc, const std::u16string& path);
+
+}  // namespace qv
