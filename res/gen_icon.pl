@@ -1,0 +1,131 @@
+#!/usr/bin/perl
+# Draws the program icon (a blue shield with a gold keyhole) and writes it as a .ico file holding
+# 16x16, 32x32 and 48x48 images, each 32-bit BGRA with its 1-bit AND mask.
+# Usage: perl gen_icon.pl OUT.ico
+#
+# The picture is described in unit coordinates (0..1, y downwards) and rendered with 6x6
+# supersampling, so that every size gets smooth edges from the same shapes.
+use strict;
+use warnings;
+
+my $out = shift @ARGV;
+die "usage: gen_icon.pl OUT.ico\n" unless defined $out && !@ARGV;
+
+use constant PI => 4 * atan2(1, 1);
+my @SIZES = (16, 32, 48);
+my $SUPER = 6;
+
+# Colours as [red, green, blue].
+my %colour = (
+    border     => [0x17, 0x2F, 0x5C],
+    fill_light => [0x4A, 0x8C, 0xE6],
+    fill_dark  => [0x25, 0x5C, 0xB8],
+    keyhole    => [0xF6, 0xC8, 0x45],
+    key_edge   => [0x8A, 0x5A, 0x0A],
+);
+
+# The shield outline shrunk by `inset`: a top edge that dips towards the middle, straight sides
+# down to the waist, then sides that curve in to a point at the bottom.
+sub in_shield {
+    my ($x, $y, $inset) = @_;
+    my $half   = 0.40 - $inset;
+    my $top    = 0.07 + $inset;
+    my $waist  = 0.55;
+    my $bottom = 0.95 - 1.7 * $inset;
+    my $dx = abs($x - 0.5);
+    return 0 if $half <= 0 || $dx > $half || $y > $bottom;
+    my $t = $dx / $half;
+    return 0 if $y < $top + 0.05 * (1 - $t * $t);
+    return 1 if $y <= $waist;
+    my $limit = $half * cos(($y - $waist) / ($bottom - $waist) * PI / 2);
+    return $dx <= $limit;
+}
+
+# The keyhole shrunk by `inset`: a round head over a stem that widens downwards.
+sub in_keyhole {
+    my ($x, $y, $inset) = @_;
+    my ($cx, $cy, $r) = (0.5, 0.42, 0.11 - $inset);
+    return 1 if ($x - $cx)**2 + ($y - $cy)**2 <= $r * $r;
+    my ($y0, $y1) = ($cy, 0.72 - $inset);
+    return 0 if $y < $y0 || $y > $y1;
+    my $half = 0.04 + 0.04 * ($y - $y0) / ($y1 - $y0) - $inset;
+    return abs($x - $cx) <= $half;
+}
+
+# Colour and coverage of one sample point; undef outside the shield.
+sub sample {
+    my ($x, $y, $line) = @_;
+    return undef unless in_shield($x, $y, 0);
+    return $colour{border} unless in_shield($x, $y, $line);
+    if (in_keyhole($x, $y, 0)) {
+        return in_keyhole($x, $y, $line * 0.6) ? $colour{keyhole} : $colour{key_edge};
+    }
+    # Lit from the left: the left half of the face is lighter, as on an embossed badge.
+    return $x < 0.5 ? $colour{fill_light} : $colour{fill_dark};
+}
+
+# Renders one size; returns rows top-down of [r, g, b, a] pixels.
+sub render {
+    my ($size) = @_;
+    # Outline width: at least about one pixel, however small the icon.
+    my $line = 1.2 / $size > 0.055 ? 1.2 / $size : 0.055;
+    my @rows;
+    for my $py (0 .. $size - 1) {
+        my @row;
+        for my $px (0 .. $size - 1) {
+            my ($r, $g, $b, $n) = (0, 0, 0, 0);
+            for my $sy (0 .. $SUPER - 1) {
+                for my $sx (0 .. $SUPER - 1) {
+                    my $x = ($px + ($sx + 0.5) / $SUPER) / $size;
+                    my $y = ($py + ($sy + 0.5) / $SUPER) / $size;
+                    my $c = sample($x, $y, $line) or next;
+                    $r += $c->[0]; $g += $c->[1]; $b += $c->[2]; $n++;
+                }
+            }
+            if ($n == 0) {
+                push @row, [0, 0, 0, 0];
+            } else {
+                # Straight (not premultiplied) alpha, as icons store it.
+                push @row, [int($r / $n + 0.5), int($g / $n + 0.5), int($b / $n + 0.5),
+                            int(255 * $n / ($SUPER * $SUPER) + 0.5)];
+            }
+        }
+        push @rows, \@row;
+    }
+    return \@rows;
+}
+
+# One icon image: BITMAPINFOHEADER (height doubled for the mask), BGRA rows bottom-up, then the
+# AND mask rows bottom-up, each padded to a 32-bit boundary; a set mask bit marks a clear pixel.
+sub icon_image {
+    my ($size, $rows) = @_;
+    my $xor = '';
+    my $and = '';
+    my $mask_stride = int(($size + 31) / 32) * 4;
+    for my $row (reverse @$rows) {
+        my @bits = (0) x ($mask_stride * 8);
+        for my $px (0 .. $size - 1) {
+            my ($r, $g, $b, $a) = @{ $row->[$px] };
+            $xor .= pack('C4', $b, $g, $r, $a);
+            $bits[$px] = 1 if $a == 0;
+        }
+        $and .= pack('B*', join('', @bits));
+    }
+    my $header = pack('V l< l< v v V V l< l< V V',
+                      40, $size, 2 * $size, 1, 32, 0, length($xor) + length($and), 0, 0, 0, 0);
+    return $header . $xor . $and;
+}
+
+my @images = map { icon_image($_, render($_)) } @SIZES;
+my $offset = 6 + 16 * @SIZES;
+my $dir = pack('v v v', 0, 1, scalar @SIZES);
+for my $i (0 .. $#SIZES) {
+    my $s = $SIZES[$i];
+    $dir .= pack('C C C C v v V V', $s, $s, 0, 0, 1, 32, length $images[$i], $offset);
+    $offset += length $images[$i];
+}
+
+open(my $fh, '>:raw', "$out.tmp") or die "$out: $!\n";
+print $fh $dir, @images;
+close $fh or die "$out: $!\n";
+rename "$out.tmp", $out or die "$out: $!\n";
