@@ -6,14 +6,6 @@ set(QV_WIN_LIBS comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid advapi32 u
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
-# Artwork comes from a committed generator, drawn at build time.
-add_custom_command(
-  OUTPUT "${QV_GEN_DIR}/Quorva.ico"
-  COMMAND perl "${CMAKE_SOURCE_DIR}/res/gen_icon.pl" "${QV_GEN_DIR}/Quorva.ico"
-  DEPENDS "${CMAKE_SOURCE_DIR}/res/gen_icon.pl"
-  COMMENT "Drawing the program icon")
-add_custom_target(qv_artwork DEPENDS "${QV_GEN_DIR}/Quorva.ico")
-
 add_library(qvwin STATIC ${QV_WIN_SOURCES})
 target_link_libraries(qvwin PUBLIC qvcore ${QV_WIN_LIBS})
 target_compile_options(qvwin PRIVATE ${QV_WARNINGS})
@@ -24,7 +16,7 @@ set_source_files_properties(${QV_RC} PROPERTIES OBJECT_DEPENDS
   "${QV_GEN_DIR}/strings.rc;${QV_GEN_DIR}/Quorva.ico;${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/Quorva.manifest")
 
 add_executable(Quorva64 WIN32 "${CMAKE_SOURCE_DIR}/app/win/Main_win.cpp" ${QV_RC})
-add_dependencies(Quorva64 qv_strings qv_artwork)
+add_dependencies(Quorva64 qv_strings qv_art)
 target_link_libraries(Quorva64 PRIVATE qvwin ${QV_WIN_LINK})
 target_compile_options(Quorva64 PRIVATE ${QV_WARNINGS})
 
@@ -36,7 +28,7 @@ add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FR
 
 file(GLOB_RECURSE QV_WIN_TESTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/win/*.cpp")
 add_executable(win_tests ${QV_WIN_TESTS} ${QV_RC})
-add_dependencies(win_tests qv_strings qv_artwork)
+add_dependencies(win_tests qv_strings qv_art)
 target_link_libraries(win_tests PRIVATE qvwin gtest gmock ${QV_WIN_LINK})
 target_compile_options(win_tests PRIVATE ${QV_WARNINGS})
 

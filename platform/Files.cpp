@@ -19,12 +19,12 @@ bool WriteFileSafely(IFileSystem& fs, const std::u16string& path, const std::uin
     const std::u16string temp = path + u".~tmp";
     if (!fs.WriteFile(temp, data, size, error)) {
         FileError ignored;
-        fs.DeleteFile(temp, ignored);
+        fs.RemoveFile(temp, ignored);
         return false;
     }
     if (!fs.MoveReplace(temp, path, error)) {
         FileError ignored;
-        fs.DeleteFile(temp, ignored);
+        fs.RemoveFile(temp, ignored);
         return false;
     }
     error = FileError::None;

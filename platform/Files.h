@@ -49,7 +49,7 @@ public:
                            FileError& error) = 0;
     // Moves `from` over `to`, replacing `to` when it exists.
     virtual bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) = 0;
-    virtual bool DeleteFile(const std::u16string& path, FileError& error) = 0;
+    virtual bool RemoveFile(const std::u16string& path, FileError& error) = 0;
 
     // False when the path does not exist.
     virtual bool GetAttributes(const std::u16string& path, std::uint32_t& attributes) = 0;

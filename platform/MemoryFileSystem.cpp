@@ -119,7 +119,7 @@ bool MemoryFileSystem::MoveReplace(const std::u16string& from, const std::u16str
     return true;
 }
 
-bool MemoryFileSystem::DeleteFile(const std::u16string& path, FileError& error) {
+bool MemoryFileSystem::RemoveFile(const std::u16string& path, FileError& error) {
     auto it = nodes_.find(Key(path));
     if (it == nodes_.end() || it->second.folder) {
         error = it == nodes_.end() ? FileError::NotFound : FileError::AccessDenied;

@@ -35,7 +35,7 @@ public:
     bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
                    FileError& error) override;
     bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) override;
-    bool DeleteFile(const std::u16string& path, FileError& error) override;
+    bool RemoveFile(const std::u16string& path, FileError& error) override;
     bool GetAttributes(const std::u16string& path, std::uint32_t& attributes) override;
     bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
     bool GetWriteTime(const std::u16string& path, FileTime& time) override;

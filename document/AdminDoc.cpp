@@ -1,0 +1,36 @@
+#include "document/AdminDoc.h"
+
+#include "framework/Text.h"
+#include "res/resource.h"
+
+namespace qv {
+
+CAdminDoc::CAdminDoc(IFileSystem& files, IPrompts& prompts, IFileDialogs& dialogs)
+    : Document(files, prompts, dialogs) {
+    // The document string's fourth line names the file type.
+    const IStrings& s = prompts.Strings();
+    std::u16string typeName = s.Get(IDR_MAINFRAME);
+    for (int line = 0; line < 3; ++line) {
+        const auto nl = typeName.find(u'\n');
+        typeName = nl == std::u16string::npos ? std::u16string() : typeName.substr(nl + 1);
+    }
+    typeName = typeName.substr(0, typeName.find(u'\n'));
+    SetFileFilter(typeName + u"|*.qva|" + s.Get(AFX_IDS_ALLFILTER) + u"|*.*", u".qva");
+
+    OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { DoSave(u""); });
+    OnUpdate(ID_INDICATOR_USER, [this](CmdUI& ui) {
+        if (!currentUserName_.empty())
+            ui.SetText(FormatPrintf(Prompts().Strings().Get(IDS_USER_PANE_TEXT), {currentUserName_}));
+    });
+}
+
+void CAdminDoc::Store(ArchiveWriter& ar) {
+    if (content_) content_->Store(ar);
+}
+
+void CAdminDoc::Load(ArchiveReader& ar) {
+    if (content_) content_->Load(ar);
+}
+
+}  // namespace qv

@@ -1,0 +1,66 @@
+#include "framework/win/DocTemplate_win.h"
+
+#include "framework/Document.h"
+#include "framework/win/App_win.h"
+#include "framework/win/Frame_win.h"
+#include "framework/win/View_win.h"
+
+namespace qv {
+
+// The first view's pane id.
+static constexpr unsigned kFirstPaneId = 59648;
+
+SingleDocTemplate::SingleDocTemplate(DocumentFactory doc, FrameFactory frame, ViewFactory view)
+    : makeDocument_(std::move(doc)), makeFrame_(std::move(frame)), makeView_(std::move(view)) {}
+
+SingleDocTemplate::~SingleDocTemplate() { CloseAll(); }
+
+bool SingleDocTemplate::CreateFrame() {
+    document_ = makeDocument_();
+    frame_ = makeFrame_();
+    if (!document_ || !frame_) return false;
+    frame_->SetDocument(document_.get());
+    if (WinApp* app = WinApp::Current()) app->SetMainFrame(frame_.get());
+    if (!frame_->Hwnd()) return false;
+    view_ = makeView_();
+    if (!view_) return false;
+    view_->SetDocument(document_.get());
+    if (!view_->Create(*frame_, kFirstPaneId, true)) return false;
+    frame_->SetActiveView(view_.get());
+    frame_->RecalcLayout();
+    return true;
+}
+
+Document* SingleDocTemplate::OpenDocumentFile(const std::u16string& path) {
+    const bool created = !document_;
+    if (created && !CreateFrame()) {
+        CloseAll();
+        return nullptr;
+    }
+    bool ok;
+    if (path.empty()) {
+        ok = created ? document_->OnNewDocument() : (document_->SaveModified() && document_->OnNewDocument());
+    } else {
+        ok = qv::OpenDocumentFile(*document_, path);
+        if (ok && WinApp::Current()) WinApp::Current()->AddToRecentFileList(path);
+    }
+    if (!ok) {
+        if (created) CloseAll();
+        return nullptr;
+    }
+    if (!initialUpdateDone_) {
+        initialUpdateDone_ = true;
+        view_->OnInitialUpdate();
+    }
+    return document_.get();
+}
+
+void SingleDocTemplate::CloseAll() {
+    if (frame_ && frame_->Hwnd()) DestroyWindow(frame_->Hwnd());
+    if (WinApp* app = WinApp::Current(); app && app->MainFrame() == frame_.get()) app->SetMainFrame(nullptr);
+    view_.reset();
+    frame_.reset();
+    document_.reset();
+}
+
+}  // namespace qv

@@ -1,0 +1,147 @@
+#include "platform/win/WinFileSystem_win.h"
+
+#include <windows.h>
+
+#include "framework/win/WinStr.h"
+
+namespace qv {
+
+FileError FileErrorFromWin32(unsigned long code) {
+    switch (code) {
+        case ERROR_SUCCESS:
+            return FileError::None;
+        case ERROR_FILE_NOT_FOUND:
+            return FileError::NotFound;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_BAD_NETPATH:
+        case ERROR_INVALID_DRIVE:
+            return FileError::PathNotFound;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return FileError::AccessDenied;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return FileError::Sharing;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileError::DiskFull;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return FileError::BadPath;
+        default:
+            return FileError::Other;
+    }
+}
+
+bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) {
+    // Others may read the file while it is read; nobody may write it.
+    HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart < (1LL << 31);
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = out.empty() || (::ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &got, nullptr) &&
+                             got == out.size());
+    }
+    error = ok ? FileError::None : FileErrorFromWin32(GetLastError());
+    if (!ok && error == FileError::None) error = FileError::Other;
+    CloseHandle(h);
+    return ok;
+}
+
+bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                              FileError& error) {
+    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < size) {
+        const DWORD chunk = static_cast<DWORD>(size - done > (1u << 30) ? (1u << 30) : size - done);
+        DWORD wrote = 0;
+        ok = ::WriteFile(h, data + done, chunk, &wrote, nullptr) && wrote == chunk;
+        done += wrote;
+    }
+    if (ok) ok = FlushFileBuffers(h) != 0;
+    error = ok ? FileError::None : FileErrorFromWin32(GetLastError());
+    if (!ok && error == FileError::None) error = FileError::Other;
+    CloseHandle(h);
+    return ok;
+}
+
+bool WinFileSystem::MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) {
+    if (!MoveFileExW(W(from), W(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    error = FileError::None;
+    return true;
+}
+
+bool WinFileSystem::RemoveFile(const std::u16string& path, FileError& error) {
+    if (!DeleteFileW(W(path))) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    error = FileError::None;
+    return true;
+}
+
+bool WinFileSystem::GetAttributes(const std::u16string& path, std::uint32_t& attributes) {
+    const DWORD a = GetFileAttributesW(W(path));
+    if (a == INVALID_FILE_ATTRIBUTES) return false;
+    attributes = a;
+    return true;
+}
+
+bool WinFileSystem::SetAttributes(const std::u16string& path, std::uint32_t attributes) {
+    return SetFileAttributesW(W(path), attributes) != 0;
+}
+
+bool WinFileSystem::GetWriteTime(const std::u16string& path, FileTime& time) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(W(path), GetFileExInfoStandard, &data)) return false;
+    time = (static_cast<FileTime>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+bool WinFileSystem::CreateFolder(const std::u16string& path, FileError& error) {
+    if (CreateDirectoryW(W(path), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
+        const DWORD a = GetFileAttributesW(W(path));
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+            error = FileError::None;
+            return true;
+        }
+        error = FileError::AccessDenied;
+        return false;
+    }
+    error = FileErrorFromWin32(GetLastError());
+    return false;
+}
+
+bool WinFileSystem::ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) {
+    std::u16string pattern = folder;
+    if (!pattern.empty() && pattern.back() != u'\\') pattern += u'\\';
+    pattern += u'*';
+    WIN32_FIND_DATAW fd{};
+    HANDLE h = FindFirstFileW(W(pattern), &fd);
+    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? (out.clear(), true) : false;
+    out.clear();
+    do {
+        std::u16string name = U(fd.cFileName);
+        if (name == u"." || name == u"..") continue;
+        out.push_back({std::move(name), fd.dwFileAttributes});
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return true;
+}
+
+}  // namespace qv

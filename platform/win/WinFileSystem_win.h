@@ -1,0 +1,24 @@
+// The files seam on the Win32 file API.
+#pragma once
+
+#include "platform/Files.h"
+
+namespace qv {
+
+class WinFileSystem : public IFileSystem {
+public:
+    bool ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) override;
+    bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                   FileError& error) override;
+    bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) override;
+    bool RemoveFile(const std::u16string& path, FileError& error) override;
+    bool GetAttributes(const std::u16string& path, std::uint32_t& attributes) override;
+    bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
+    bool GetWriteTime(const std::u16string& path, FileTime& time) override;
+    bool CreateFolder(const std::u16string& path, FileError& error) override;
+    bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) override;
+};
+
+FileError FileErrorFromWin32(unsigned long code);
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts Quorva64.exe under Wine in the isolated prefix. Without a display, it runs on a virtual
+# display, writes a screenshot of the main window and keeps running until interrupted.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+QV_BUILD=${QV_BUILD:-$(pwd)/build}
+source scripts/wine-env.sh
+
+exe="$QV_BUILD/win/Quorva64.exe"
+[ -f "$exe" ] || { echo "error: $exe is missing; run 'make win' first" >&2; exit 1; }
+
+had_display=0
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then had_display=1; fi
+qv_display_start
+trap 'qv_wine_stop' EXIT INT TERM
+qv_wine_setup
+wineserver -p >/dev/null 2>&1 || true
+
+if [ "$had_display" = 1 ]; then
+  wine "$exe" "$@"
+  exit $?
+fi
+
+wine "$exe" "$@" &
+pid=$!
+shot="$QV_BUILD/screenshot.png"
+for _ in $(seq 100); do
+  if xdotool search --name '^Quorvane' >/dev/null 2>&1; then break; fi
+  sleep 0.2
+done
+sleep 1
+if import -window root "$shot" 2>/dev/null; then
+  echo "Screenshot of the main window: $shot"
+else
+  echo "warning: could not take a screenshot" >&2
+fi
+echo "Quorva64.exe is running on the virtual display $DISPLAY; press Ctrl+C to stop."
+wait "$pid" || true
