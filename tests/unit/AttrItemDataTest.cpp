@@ -1,0 +1,325 @@
+#include "tree/AttrItemData.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/Archive.h"
+
+namespace qv {
+namespace {
+
+std::vector<UserAttr> Records(const AttrItemData& item) {
+    return item.UserAttrs();
+}
+
+TEST(SetUserAttr, KeepsTheRecordRules) {
+    struct Step {
+        std::uint16_t user;
+        std::uint8_t access, visibility;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        AttrPair defaultEntry;
+        std::vector<UserAttr> records;
+    };
+    const Case cases[] = {
+        {"zeros for a user without record change nothing", {{5, 0, 0}}, {}, {}},
+        {"user 0 writes the default entry, never a record", {{0, 2, 3}}, {2, 3}, {}},
+        {"user 0 with zeros writes the default entry", {{0, 2, 3}, {0, 0, 0}}, {}, {}},
+        {"records keep the order of adding", {{4, 1, 0}, {2, 0, 3}}, {}, {{4, 1, 0}, {2, 0, 3}}},
+        {"a second value overwrites both, in place",
+         {{4, 1, 0}, {2, 0, 3}, {4, 0, 2}},
+         {},
+         {{4, 0, 2}, {2, 0, 3}}},
+        {"zeros remove the record", {{4, 1, 0}, {2, 0, 3}, {4, 0, 0}}, {}, {{2, 0, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterItemData item;
+        for (const Step& s : c.steps) item.SetUserAttr(s.user, s.access, s.visibility);
+        EXPECT_EQ(item.GetUserAttr(0), c.defaultEntry);
+        EXPECT_EQ(Records(item), c.records);
+    }
+}
+
+TEST(SetUserAttr, RemovingTheLastRecordMakesTheItemDefault) {
+    FolderItemData item;
+    item.SetUserAttr(5, 3, 0);
+    item.SetPasswordCode(77);  // the password does not count
+    EXPECT_FALSE(item.IsDefault());
+    EXPECT_TRUE(item.HasUserRecords());
+    item.SetUserAttr(5, 0, 0);
+    EXPECT_TRUE(item.IsDefault());
+    EXPECT_FALSE(item.HasUserRecords());
+}
+
+TEST(GetUserAttr, FallbackToTheDefaultEntryTakesEachValueSeparately) {
+    struct Case {
+        AttrPair defaultEntry;
+        AttrPair own;  // of user 7; zeros mean no record
+        AttrPair expectedOwn, expectedWithDefault;
+    };
+    const Case cases[] = {
+        {{0, 3}, {2, 0}, {2, 0}, {2, 3}},
+        {{1, 2}, {0, 3}, {0, 3}, {1, 3}},
+        {{1, 2}, {0, 0}, {0, 0}, {1, 2}},
+        {{0, 0}, {3, 1}, {3, 1}, {3, 1}},
+    };
+    for (const auto& c : cases) {
+        FilterItemData item;
+        item.SetUserAttr(0, c.defaultEntry);
+        item.SetUserAttr(7, c.own);
+        EXPECT_EQ(item.GetUserAttr(7), c.expectedOwn);
+        EXPECT_EQ(item.GetUserAttrOrDefault(7), c.expectedWithDefault);
+        EXPECT_EQ(item.GetUserAttrOrDefault(0), c.defaultEntry);
+    }
+}
+
+TEST(Inheritance, EmptyIsPassedDownAsHidden) {
+    FolderItemData root, child, grandchild;
+    child.SetUserAttr(0, 0, VisibilityEmpty);
+    AttrPair down = PropagateItem(root, 3, kRootPassedDown);
+    down = PropagateItem(child, 3, down);
+    PropagateItem(grandchild, 3, down);
+    EXPECT_EQ((AttrPair{root.EffectiveAccess(), root.EffectiveVisibility()}), (AttrPair{1, 1}));
+    EXPECT_EQ((AttrPair{child.EffectiveAccess(), child.EffectiveVisibility()}), (AttrPair{1, 2}));
+    EXPECT_EQ((AttrPair{grandchild.EffectiveAccess(), grandchild.EffectiveVisibility()}), (AttrPair{1, 3}));
+}
+
+TEST(Inheritance, OwnValueBeatsDefaultEntryWhichBeatsTheParent) {
+    FolderItemData item;
+    item.SetUserAttr(0, AccessReadOnly, 0);
+    item.SetUserAttr(2, AccessNone, 0);
+    EXPECT_EQ(PropagateItem(item, 2, {1, 1}), (AttrPair{3, 1}));
+    EXPECT_EQ(PropagateItem(item, 1, {1, 1}), (AttrPair{2, 1}));
+}
+
+TEST(NodeFlags, DriveTypeAndKindKeepEachOther) {
+    FolderItemData item;
+    item.SetDriveType(5);
+    item.SetKind(KindFile | 0x3);  // only bits 4-7 count
+    EXPECT_EQ(item.DriveType(), 5u);
+    EXPECT_EQ(item.Kind(), KindFile);
+    EXPECT_TRUE(item.IsFile());
+    item.SetDriveType(3);
+    item.SetKind(KindComputer);
+    EXPECT_EQ(item.NodeFlags(), 0x13u);
+    EXPECT_FALSE(item.IsFile());
+}
+
+TEST(ResetAll, FolderKeepsLockOptionAndFlagsButLosesPassword) {
+    FolderItemData item;
+    item.SetUserAttr(0, 1, 1);
+    item.SetUserAttr(2, 3, 3);
+    item.SetPasswordCode(1234);
+    item.SetLockOption(true);
+    item.SetDriveType(3);
+    item.ResetAll();
+    EXPECT_TRUE(item.IsDefault());
+    EXPECT_EQ(item.PasswordCode(), 0u);
+    EXPECT_TRUE(item.LockOption());
+    EXPECT_EQ(item.DriveType(), 3u);
+}
+
+TEST(RenumberUser, MovesRecordsButNotTheDefaultEntry) {
+    FilterItemData item;
+    item.SetUserAttr(0, 1, 0);
+    item.SetUserAttr(2, 2, 0);
+    item.SetUserAttr(3, 3, 0);
+    item.RenumberUser(2, 9);
+    item.RenumberUser(0, 4);
+    EXPECT_EQ(Records(item), (std::vector<UserAttr>{{9, 2, 0}, {3, 3, 0}}));
+    EXPECT_EQ(item.GetUserAttr(0), (AttrPair{1, 0}));
+}
+
+TEST(BufferForm, FolderItemWithTwoRecordsRoundTrips) {
+    FolderItemData from;
+    from.SetUserAttr(0, 1, 2);
+    from.SetUserAttr(4, 3, 0);
+    from.SetUserAttr(2, 0, 3);
+    from.SetPasswordCode(0xA1B2C3D4);
+    ASSERT_EQ(from.SaveToBuffer(), 16u);
+    std::vector<std::uint8_t> buffer(from.SaveToBuffer());
+    ASSERT_EQ(from.SaveToBuffer(buffer), 16u);
+    EXPECT_EQ(buffer,
+              (std::vector<std::uint8_t>{1, 2, 4, 0, 3, 0, 2, 0, 0, 3, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1}));
+
+    FolderItemData to;
+    to.SetUserAttr(9, 1, 1);  // replaced
+    to.SetLockOption(true);
+    to.ReservedBlock().Alloc(3);
+    ASSERT_EQ(to.LoadFromBuffer(buffer), 16u);
+    EXPECT_EQ(to.GetUserAttr(0), (AttrPair{1, 2}));
+    EXPECT_EQ(Records(to), Records(from));
+    EXPECT_EQ(to.PasswordCode(), 0xA1B2C3D4u);
+    EXPECT_TRUE(to.LockOption());
+    EXPECT_EQ(to.ReservedBlock().Size(), 3u);
+}
+
+TEST(BufferForm, SizesAndShortBuffers) {
+    FilterItemData filter;
+    filter.SetUserAttr(3, 1, 0);
+    EXPECT_EQ(filter.SaveToBuffer(), 8u);
+    EXPECT_EQ(FolderItemData().SaveToBuffer(), 8u);
+    std::vector<std::uint8_t> tooSmall(7, 0xEE);
+    EXPECT_EQ(filter.SaveToBuffer(tooSmall), 0u);
+    EXPECT_EQ(tooSmall, std::vector<std::uint8_t>(7, 0xEE));
+}
+
+TEST(BufferForm, LoadRefusesDamagedBuffersAndKeepsTheItem) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"no end of records", {1, 1, 2, 0, 3, 0}},
+        {"record cut short", {1, 1, 2, 0, 3}},
+        {"only the default pair", {1, 1}},
+        {"a record of zeros", {1, 1, 2, 0, 0, 0, 0, 0}},
+        {"a user twice", {1, 1, 2, 0, 3, 0, 2, 0, 1, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterItemData item;
+        item.SetUserAttr(5, 2, 0);
+        EXPECT_EQ(item.LoadFromBuffer(c.bytes), 0u);
+        EXPECT_EQ(Records(item), (std::vector<UserAttr>{{5, 2, 0}}));
+    }
+    FolderItemData folder;
+    const std::vector<std::uint8_t> noPassword = {1, 1, 0, 0, 9, 9};
+    EXPECT_EQ(folder.LoadFromBuffer(noPassword), 0u);
+}
+
+TEST(BufferForm, LoadWithoutBufferOnlyResets) {
+    FolderItemData item;
+    item.SetUserAttr(2, 1, 1);
+    item.SetPasswordCode(5);
+    EXPECT_EQ(item.LoadFromBuffer(), 0u);
+    EXPECT_TRUE(item.IsDefault());
+    EXPECT_EQ(item.PasswordCode(), 0u);
+}
+
+std::vector<std::uint8_t> StoreBytes(const AttrItemData& item) {
+    MemFile file;
+    ArchiveWriter w(file);
+    item.Store(w);
+    return file.Bytes();
+}
+
+TEST(ArchiveRecord, FolderItemRoundTripsEveryStoredField) {
+    FolderItemData from;
+    from.SetUserAttr(0, 2, 1);
+    from.SetUserAttr(3, 1, 3);
+    from.SetPasswordCode(99);
+    from.SetLockOption(true);
+    from.ReservedBlock().Assign({7, 8, 9});
+    const auto bytes = StoreBytes(from);
+
+    ArchiveReader r(bytes);
+    FolderItemData to;
+    to.Load(r, 1537);
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(to.GetUserAttr(0), (AttrPair{2, 1}));
+    EXPECT_EQ(Records(to), Records(from));
+    EXPECT_EQ(to.PasswordCode(), 99u);
+    EXPECT_EQ(to.LockBlock(), from.LockBlock());
+    EXPECT_EQ(to.ReservedBlock(), from.ReservedBlock());
+}
+
+TEST(ArchiveRecord, LayoutOfAFilterItem) {
+    FilterItemData item;
+    item.SetUserAttr(0, 3, 0);
+    item.SetUserAttr(2, 1, 0);
+    item.FilterReserved().Assign({0xAB});
+    EXPECT_EQ(StoreBytes(item),
+              (std::vector<std::uint8_t>{3, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xAB}));
+}
+
+TEST(ArchiveRecord, Version1032ReadsNoBlocksAndNoFolderPart) {
+    // Default pair, user 2 (1, 0), end; nothing more in files of that age.
+    const std::vector<std::uint8_t> bytes = {0, 3, 2, 0, 1, 0, 0, 0};
+    ArchiveReader r(bytes);
+    FolderItemData item;
+    item.Load(r, 1032);
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(item.GetUserAttr(0), (AttrPair{0, 3}));
+    EXPECT_EQ(item.GetUserAttr(2), (AttrPair{1, 0}));
+    EXPECT_EQ(item.PasswordCode(), 0u);
+    EXPECT_EQ(item.LockBlock().Bytes(), std::vector<std::uint8_t>(8, 0));
+}
+
+TEST(ArchiveRecord, LoadKeepsTheLaterPairOfARepeatedUserAndDropsZeroPairs) {
+    const std::vector<std::uint8_t> bytes = {0, 0,                     // default entry
+                                             3, 0, 1, 1,               // user 3
+                                             4, 0, 0, 0,               // user 4, zeros: no record
+                                             3, 0, 2, 3,               // user 3 again
+                                             0, 0,                     // end
+                                             0, 0, 0, 0,               // reserved
+                                             0, 0, 0, 0, 0, 0, 0, 0};  // password code, empty lock block
+    ArchiveReader r(bytes);
+    FolderItemData item;
+    item.Load(r, 1537);
+    EXPECT_EQ(Records(item), (std::vector<UserAttr>{{3, 2, 3}}));
+    EXPECT_EQ(item.LockBlock().Bytes(), std::vector<std::uint8_t>(8, 0));
+}
+
+TEST(ArchiveRecord, TruncatedOrHugeBlocksFailAsEndOfFile) {
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {0, 0, 3, 0, 1},
+        {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1},
+    };
+    for (const auto& bytes : cases) {
+        ArchiveReader r(bytes);
+        FilterItemData item;
+        try {
+            item.Load(r, 1537);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.Kind(), ArchiveErrorKind::EndOfFile);
+        }
+    }
+}
+
+TEST(StoreAttributeValue, TogglingAndTheFileRule) {
+    struct Case {
+        const char* name;
+        bool file;
+        AttrKind which;
+        std::uint8_t value;
+        bool toggling;
+        AttrPair expected;  // starting from own (2, 1)
+    };
+    const Case cases[] = {
+        {"plain set keeps the other value", false, AttrKind::Access, 3, false, {3, 1}},
+        {"plain set of the same value keeps it", false, AttrKind::Access, 2, false, {2, 1}},
+        {"toggling the same value resets it", false, AttrKind::Access, 2, true, {0, 1}},
+        {"toggling another value sets it", false, AttrKind::Visibility, 3, true, {2, 3}},
+        {"empty on a file is hidden", true, AttrKind::Visibility, 2, false, {2, 3}},
+        {"empty on a folder stays empty", false, AttrKind::Visibility, 2, false, {2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderItemData item;
+        if (c.file) item.SetKind(KindFile);
+        item.SetUserAttr(4, 2, 1);
+        StoreAttributeValue(item, 4, c.which, c.value, c.toggling);
+        EXPECT_EQ(item.GetUserAttr(4), c.expected);
+    }
+}
+
+TEST(ShellItemId, ReleasedOnceThroughTheReleaser) {
+    struct Releaser : IShellItemIdReleaser {
+        std::vector<ShellItemId> released;
+        void Release(ShellItemId id) override { released.push_back(id); }
+    } releaser;
+    FolderItemData item(ShellItemId{42});
+    item.ReleaseItemId(releaser);
+    item.ReleaseItemId(releaser);
+    EXPECT_EQ(releaser.released, (std::vector<ShellItemId>{{42}}));
+    EXPECT_TRUE(item.ItemId().IsNone());
+}
+
+}  // namespace
+}  // namespace qv
