@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs every test: the native unit tests, the Windows tests under Wine on a virtual display, and a
+# short run of each fuzzer when they are built. Ends with one line "N passed, M failed[, K skipped]".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+QV_BUILD=${QV_BUILD:-$(pwd)/build}
+results="$QV_BUILD/results"
+rm -rf "$results"
+mkdir -p "$results"
+status=0
+
+run_gtest() {  # name, timeout seconds, command...
+  local name=$1 limit=$2
+  shift 2
+  echo "== $name"
+  local out="$results/$name.xml"
+  # A Windows program reaches the results folder through drive Z:.
+  [ "$1" = wine ] && out="Z:$out"
+  timeout --kill-after=10 "$limit" "$@" --gtest_output="xml:$out" >"$results/$name.log" 2>&1
+  local rc=$?
+  grep -E '^\[  FAILED  \]|: Failure$|TIMEOUT|^\[==========\] [0-9]+ tests?' "$results/$name.log" | tail -n 40
+  if [ $rc -ne 0 ]; then
+    status=1
+    if [ ! -s "$results/$name.xml" ]; then
+      echo "$name ended without results (exit code $rc)"
+      tail -n 20 "$results/$name.log"
+      echo '<testsuites><testsuite><testcase name="run" status="run" result="completed"><failure message="crashed or timed out"/></testcase></testsuite></testsuites>' >"$results/$name.xml"
+    fi
+  fi
+}
+
+run_gtest native 900 "$QV_BUILD/native/unit_tests"
+
+source scripts/wine-env.sh
+trap 'qv_wine_stop' EXIT INT TERM
+if qv_display_start && qv_wine_setup; then
+  wineserver -p >/dev/null 2>&1 || true
+  # Wine writes Windows paths; the results folder is reached through drive Z:.
+  run_gtest win 900 wine "$QV_BUILD/win/win_tests.exe"
+  qv_wine_stop
+else
+  echo "error: the Wine environment could not be prepared"
+  status=1
+  echo '<testsuites><testsuite><testcase name="wine-setup" status="run" result="completed"><failure message="no wine"/></testcase></testsuite></testsuites>' >"$results/win.xml"
+fi
+
+if [ -x scripts/fuzz-smoke.sh ]; then
+  bash scripts/fuzz-smoke.sh "$results" || status=1
+fi
+
+perl -e '
+  my ($pass, $fail, $skip) = (0, 0, 0);
+  for my $f (@ARGV) {
+    local $/; open(my $h, "<", $f) or next; my $x = <$h>;
+    while ($x =~ /<testcase\b([^>]*?)(\/>|>(.*?)<\/testcase>)/gs) {
+      my ($attrs, $body) = ($1, $3 // "");
+      if ($body =~ /<failure/) { $fail++ }
+      elsif ($attrs =~ /result="skipped"/ || $body =~ /<skipped/) { $skip++ }
+      else { $pass++ }
+    }
+  }
+  print "$pass passed, $fail failed", ($skip ? ", $skip skipped" : ""), "\n";
+  exit($fail ? 1 : 0);
+' "$results"/*.xml || status=1
+exit $status
