@@ -30,6 +30,7 @@ file(GLOB_RECURSE QV_WIN_TESTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/win/
 add_executable(win_tests ${QV_WIN_TESTS} ${QV_RC})
 add_dependencies(win_tests qv_strings qv_art)
 target_link_libraries(win_tests PRIVATE qvwin gtest gmock ${QV_WIN_LINK})
+target_include_directories(win_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/win")
 target_compile_options(win_tests PRIVATE ${QV_WARNINGS})
 
 if(EXISTS "${CMAKE_SOURCE_DIR}/cli/CMakeLists.txt")

@@ -25,6 +25,9 @@ CAdminApp::CAdminApp() : WinApp(LoadResString(AFX_IDS_APP_TITLE)) {
                 if (RecentFiles().Files()[i] == path) RecentFiles().Remove(i);
         }
     });
+    OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CmdUI& ui) {
+        ui.Enable(ui.Id() - ID_FILE_MRU_FILE1 < RecentFiles().Files().size());
+    });
     OnCommand(ID_APP_EXIT, [this] {
         if (MainFrame() && MainFrame()->Hwnd()) SendMessageW(MainFrame()->Hwnd(), WM_CLOSE, 0, 0);
     });
