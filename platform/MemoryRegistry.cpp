@@ -46,6 +46,7 @@ MemoryRegistry::Key* MemoryRegistry::FindKey(RegRoot root, std::u16string_view p
 }
 
 bool MemoryRegistry::TakeWrite() {
+    if (failOnly_ > 0 && --failOnly_ == 0) return false;
     if (writeBudget_ == 0) return false;
     if (writeBudget_ > 0) --writeBudget_;
     return true;

@@ -29,6 +29,8 @@ public:
     // Every write (create, set, delete, restore) fails once this many writes have succeeded
     // (-1 = never). 0 makes the registry read-only.
     void FailWritesAfter(long writes) { writeBudget_ = writes; }
+    // Only the n-th write from now (1 = the next) fails, as a single value the registry refuses.
+    void FailOnlyWrite(long n) { failOnly_ = n; }
     // A hive file an older version saved: RestoreKey with this file name gives the key this content.
     void StageHiveFile(const std::u16string& file, Key content);
     // Every path that RestoreKey was asked to restore, in order.
@@ -50,6 +52,7 @@ private:
 
     Key roots_[2];
     long writeBudget_ = -1;
+    long failOnly_ = 0;
     std::map<std::u16string, Key> hives_;
     std::vector<std::u16string> restored_;
 };
