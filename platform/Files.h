@@ -3,8 +3,10 @@
 // host folders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -18,6 +20,7 @@ enum class FileError {
     DiskFull,
     BadPath,
     Other,
+    TooLarge,  // ReadFileLimited: the file is larger than the caller accepts
 };
 
 // Windows file attribute bits; carried unchanged through the seam.
@@ -44,6 +47,20 @@ public:
 
     // Whole-file operations. Paths are full Windows paths ("C:\\folder\\file").
     virtual bool ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) = 0;
+    // Reads a file of at most maxBytes bytes. A larger file fails with TooLarge and is not read
+    // into memory: implementations that can ask for the size first (the Windows one, the
+    // in-memory one) override this fallback, which reads first and checks afterwards.
+    virtual bool ReadFileLimited(const std::u16string& path, std::size_t maxBytes,
+                                 std::vector<std::uint8_t>& out, FileError& error) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadFile(path, bytes, error)) return false;
+        if (bytes.size() > maxBytes) {
+            error = FileError::TooLarge;
+            return false;
+        }
+        out = std::move(bytes);
+        return true;
+    }
     // Creates or truncates the file and writes all bytes; on failure the file may be partial.
     virtual bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
                            FileError& error) = 0;

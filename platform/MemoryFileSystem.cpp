@@ -63,6 +63,16 @@ bool MemoryFileSystem::ReadFile(const std::u16string& path, std::vector<std::uin
     return true;
 }
 
+bool MemoryFileSystem::ReadFileLimited(const std::u16string& path, std::size_t maxBytes,
+                                       std::vector<std::uint8_t>& out, FileError& error) {
+    const Node* n = Find(path);
+    if (n && !n->folder && n->bytes.size() > maxBytes) {
+        error = FileError::TooLarge;
+        return false;
+    }
+    return ReadFile(path, out, error);
+}
+
 bool MemoryFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
                                  FileError& error) {
     const std::u16string key = Key(path);
