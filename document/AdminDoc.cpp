@@ -1,5 +1,7 @@
 #include "document/AdminDoc.h"
 
+#include <algorithm>
+
 #include "framework/Text.h"
 #include "res/resource.h"
 
@@ -14,7 +16,7 @@ CAdminDoc::CAdminDoc(IFileSystem& files, IPrompts& prompts, IFileDialogs& dialog
         const auto nl = typeName.find(u'\n');
         typeName = nl == std::u16string::npos ? std::u16string() : typeName.substr(nl + 1);
     }
-    typeName = typeName.substr(0, typeName.find(u'\n'));
+    typeName.resize(std::min(typeName.size(), typeName.find(u'\n')));
     SetFileFilter(typeName + u"|*.qva|" + s.Get(AFX_IDS_ALLFILTER) + u"|*.*", u".qva");
 
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });

@@ -37,30 +37,26 @@ void DataExchange::Text(int id, std::u16string& value, int maxChars) {
     }
 }
 
-void DataExchange::Int(int id, int& value, int min, int max) {
+template <typename T, typename Parse>
+void DataExchange::Number(int id, T& value, Parse parse) {
     if (failed_) return;
     HWND control = Control(id);
     if (!control) return;
     if (!saving_) {
-        SetWindowTextW(control, W(ToU16(value)));
+        SetWindowTextW(control, W(ToU16(static_cast<std::int64_t>(value))));
         return;
     }
-    const NumberField f = ParseIntField(WindowText(control), min, max);
+    const NumberField f = parse(WindowText(control));
     if (!f.ok) return Fail(id, f.messageId, f.arg1, f.arg2);
-    value = static_cast<int>(f.value);
+    value = static_cast<T>(f.value);
+}
+
+void DataExchange::Int(int id, int& value, int min, int max) {
+    Number(id, value, [&](const std::u16string& t) { return ParseIntField(t, min, max); });
 }
 
 void DataExchange::UInt(int id, unsigned& value, unsigned min, unsigned max) {
-    if (failed_) return;
-    HWND control = Control(id);
-    if (!control) return;
-    if (!saving_) {
-        SetWindowTextW(control, W(ToU16(value)));
-        return;
-    }
-    const NumberField f = ParseUIntField(WindowText(control), min, max);
-    if (!f.ok) return Fail(id, f.messageId, f.arg1, f.arg2);
-    value = static_cast<unsigned>(f.value);
+    Number(id, value, [&](const std::u16string& t) { return ParseUIntField(t, min, max); });
 }
 
 void DataExchange::Check(int id, int& value) {

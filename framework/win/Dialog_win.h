@@ -28,6 +28,8 @@ public:
     void ComboIndex(int id, int& index);
 
 private:
+    template <typename T, typename Parse>
+    void Number(int id, T& value, Parse parse);
     void Fail(int id, unsigned messageId, const std::u16string& arg1, const std::u16string& arg2);
     HWND Control(int id) const;
 

@@ -7,7 +7,7 @@ namespace qv {
 // Registry values are limited in practice; a larger one is not ours and is ignored.
 static constexpr DWORD kMaxValueBytes = 1u << 20;
 
-RegistryProfile::RegistryProfile(std::u16string company, std::u16string application)
+RegistryProfile::RegistryProfile(const std::u16string& company, const std::u16string& application)
     : base_(u"Software\\" + company + u"\\" + application) {}
 
 std::u16string RegistryProfile::KeyPath(const std::u16string& section) const {

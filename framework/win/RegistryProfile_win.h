@@ -9,7 +9,7 @@ namespace qv {
 
 class RegistryProfile : public IProfile {
 public:
-    RegistryProfile(std::u16string company, std::u16string application);
+    RegistryProfile(const std::u16string& company, const std::u16string& application);
 
     int GetInt(const std::u16string& section, const std::u16string& entry, int def) override;
     bool WriteInt(const std::u16string& section, const std::u16string& entry, int value) override;

@@ -1,6 +1,6 @@
 #include "framework/Document.h"
 #include "platform/MemoryFileSystem.h"
-#include "support/ScriptedPrompts.h"
+#include "FakePrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ struct FakeDialogs : IFileDialogs {
 class DocumentTest : public ::testing::Test {
 protected:
     CompiledStrings strings;
-    test::ScriptedPrompts prompts{strings};
+    test::FakePrompts prompts{strings};
     MemoryFileSystem fs;
     FakeDialogs dialogs;
     TextDoc doc{fs, prompts, dialogs};
@@ -61,7 +61,7 @@ TEST_F(DocumentTest, FailedSaveKeepsOldFileAndModifiedFlagWithTheRightMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryFileSystem files;
-        test::ScriptedPrompts p{strings};
+        test::FakePrompts p{strings};
         TextDoc d{files, p, dialogs};
         files.AddFile(u"C:\\d\\a.qva", Saved(u"old"));
         ASSERT_TRUE(OpenDocumentFile(d, u"C:\\d\\a.qva"));
@@ -70,7 +70,7 @@ TEST_F(DocumentTest, FailedSaveKeepsOldFileAndModifiedFlagWithTheRightMessage) {
         d.text = u"new contents";
         d.SetModifiedFlag();
         EXPECT_FALSE(d.OnSaveDocument(u"C:\\d\\a.qva"));
-        EXPECT_EQ(p.Ids(), std::vector<unsigned>{c.message});
+        EXPECT_EQ(p.AskedIds(), std::vector<unsigned>{c.message});
         EXPECT_EQ(files.Find(u"C:\\d\\a.qva")->bytes, Saved(u"old"));
         EXPECT_TRUE(d.IsModified());
     }
@@ -91,7 +91,7 @@ TEST_F(DocumentTest, OpenFailuresReportAndLeaveAUsableDocument) {
     EXPECT_EQ(prompts.asked[0].text.substr(0, 14), u"C:\\missing.qva");
 
     EXPECT_FALSE(OpenDocumentFile(doc, u"C:\\bad.qva"));
-    EXPECT_EQ(prompts.Ids().back(), 61728u);
+    EXPECT_EQ(prompts.AskedIds().back(), 61728u);
     EXPECT_EQ(doc.text, u"");
     EXPECT_EQ(doc.PathName(), u"");
     EXPECT_EQ(doc.Title(), u"Untitled");
@@ -107,13 +107,13 @@ TEST_F(DocumentTest, SaveQuestionAnswers) {
     const Case cases[] = {{IdYes, true, true}, {IdNo, true, false}, {IdCancel, false, false}};
     for (const auto& c : cases) {
         MemoryFileSystem files;
-        test::ScriptedPrompts p{strings};
+        test::FakePrompts p{strings};
         TextDoc d{files, p, dialogs};
         files.AddFolder(u"C:\\d");
         d.SetPathName(u"C:\\d\\x.qva");
         d.text = u"t";
         d.SetModifiedFlag();
-        p.Answer(c.answer);
+        p.Answer({c.answer});
         EXPECT_EQ(d.SaveModified(), c.result);
         ASSERT_EQ(p.asked.size(), 1u);
         EXPECT_EQ(p.asked[0].text, u"Save changes to C:\\d\\x.qva?");
