@@ -121,4 +121,29 @@ bool ConvertToShortPath(IShortPaths& lookup, std::u16string& path, std::size_t s
     return true;
 }
 
+bool IsDriveSpec(std::u16string_view path) {
+    const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    return (path.size() == 2 || path.size() == 3) && letter(path[0]) && path[1] == u':' &&
+           (path.size() == 2 || IsSep(path[2]));
+}
+
+std::u16string_view LastComponent(std::u16string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsSep(path[i - 1])) return path.substr(i);
+    return path;
+}
+
+std::u16string_view FolderPart(std::u16string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsSep(path[i - 1])) return path.substr(0, i - 1);
+    return {};
+}
+
+std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
+    std::u16string s(folder);
+    if (s.empty() || !IsSep(s.back())) s.push_back(u'\\');
+    s.append(name);
+    return s;
+}
+
 }  // namespace qv

@@ -54,6 +54,18 @@ bool IsRootFolder(std::u16string_view path, bool alsoShareRoot = false);
 // ("\\\\.\\", "\\\\?\\C:\\") are not network paths.
 bool IsNetworkFolder(std::u16string_view path);
 
+// "C:\\" or "C:" or "c:/": a letter and a colon, with or without one separator.
+bool IsDriveSpec(std::u16string_view path);
+
+// The last component of a path (after the last separator), or the whole path without one.
+std::u16string_view LastComponent(std::u16string_view path);
+// The part before the last separator; empty when the path has none.
+std::u16string_view FolderPart(std::u16string_view path);
+
+// folder + "\\" + name, without doubling a separator that ends the folder. Not limited in
+// length: for building paths of tree nodes, which can be deeper than a path buffer.
+std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
+
 bool FileExists(IFileSystem& fs, const std::u16string& path);
 bool FolderExists(IFileSystem& fs, const std::u16string& path);
 

@@ -1,0 +1,146 @@
+#include "platform/MemoryShellNamespace.h"
+
+#include "framework/Text.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+namespace qv {
+
+std::u16string MemoryShellNamespace::Key(std::u16string_view path) {
+    std::u16string k;
+    k.reserve(path.size());
+    for (char16_t c : path) k.push_back(IsSep(c) ? u'\\' : LowerAscii(c));
+    if (k.size() > 2 && k.back() == u'\\') k.pop_back();  // "c:\" and "c:" are the same key
+    return k;
+}
+
+void MemoryShellNamespace::AddDrive(const std::u16string& drive, std::uint32_t type) {
+    const std::u16string key = Key(drive.substr(0, 2));
+    driveTypes_[key] = type;
+    Item& item = items_[key];
+    item.path = drive.substr(0, 2) + u"\\";
+    item.folder = true;
+    item.fileAttributes = AttrDirectory;
+    computer_.push_back(key);
+}
+
+void MemoryShellNamespace::AddComputerFolder(const std::u16string& parsingName, bool inFileSystem) {
+    const std::u16string key = Key(parsingName);
+    Item& item = items_[key];
+    item.path = parsingName;
+    item.folder = true;
+    item.fileAttributes = AttrDirectory;
+    item.inFileSystem = inFileSystem;
+    computer_.push_back(key);
+}
+
+MemoryShellNamespace::Item* MemoryShellNamespace::Add(const std::u16string& path, bool folder,
+                                                      std::uint32_t fileAttributes) {
+    const std::u16string key = Key(path);
+    auto found = items_.find(key);
+    if (found != items_.end()) return &found->second;
+    const std::u16string_view parentPath = FolderPart(path);
+    if (parentPath.empty()) return nullptr;
+    Item* parent = Add(std::u16string(parentPath), true, 0);
+    if (!parent) return nullptr;
+    parent->children.push_back(key);
+    Item& item = items_[key];
+    item.path = path;
+    item.folder = folder;
+    item.fileAttributes = fileAttributes | (folder ? std::uint32_t{AttrDirectory} : 0u);
+    return &item;
+}
+
+void MemoryShellNamespace::AddFolder(const std::u16string& path, std::uint32_t fileAttributes) {
+    Add(path, true, fileAttributes);
+}
+
+void MemoryShellNamespace::AddFile(const std::u16string& path, std::uint32_t fileAttributes) {
+    Add(path, false, fileAttributes == 0 ? AttrArchive : fileAttributes);
+}
+
+unsigned MemoryShellNamespace::ListCount(const std::u16string& path) const {
+    auto it = listCounts_.find(Key(path));
+    return it == listCounts_.end() ? 0 : it->second;
+}
+
+bool MemoryShellNamespace::HasSubfolders(const Item& item) const {
+    for (const std::u16string& k : item.children)
+        if (items_.at(k).folder) return true;
+    return false;
+}
+
+bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<PathEntry>& out) {
+    const std::u16string key = Key(path);
+    ++listCounts_[key];
+    if (unreadable_.count(key)) return false;
+    if (path == kComputerParsingName) {
+        for (const std::u16string& k : computer_) {
+            const Item& item = items_.at(k);
+            std::uint32_t a = ShellIsFolder;
+            auto drive = driveTypes_.find(k);
+            if (drive != driveTypes_.end()) {
+                a |= ShellInFileSystem;
+                if (drive->second == DriveRemovable || drive->second == DriveCdRom) a |= ShellRemovable;
+                if (drive->second != DriveNoRootDir && HasSubfolders(item)) a |= ShellHasSubfolders;
+            } else if (item.inFileSystem) {
+                a |= ShellInFileSystem;
+            }
+            out.push_back({item.path, a});
+        }
+        return true;
+    }
+    auto it = items_.find(key);
+    if (it == items_.end() || !it->second.folder) return false;
+    auto drive = driveTypes_.find(key.substr(0, 2));
+    if (drive != driveTypes_.end() && drive->second == DriveNoRootDir) return false;
+    for (const std::u16string& k : it->second.children) {
+        const Item& child = items_.at(k);
+        std::uint32_t a = ShellInFileSystem;
+        if (child.folder)
+            a |= ShellIsFolder | (HasSubfolders(child) ? std::uint32_t{ShellHasSubfolders} : 0u);
+        out.push_back({child.path, a});
+    }
+    return true;
+}
+
+bool MemoryShellNamespace::ShortPath(const std::u16string& path, std::u16string& out) {
+    std::uint32_t a = 0;
+    if (!FileAttributes(path, a)) return false;
+    auto it = short_.find(Key(path));
+    out = it == short_.end() ? path : it->second;
+    return true;
+}
+
+std::uint32_t MemoryShellNamespace::DriveType(const std::u16string& root) {
+    if (!IsDriveSpec(root)) return DriveNoRootDir;
+    auto it = driveTypes_.find(Key(root));
+    return it == driveTypes_.end() ? DriveNoRootDir : it->second;
+}
+
+bool MemoryShellNamespace::FileAttributes(const std::u16string& path, std::uint32_t& attributes) {
+    const std::u16string key = Key(path);
+    auto drive = driveTypes_.find(key.substr(0, 2));
+    if (drive == driveTypes_.end() || drive->second == DriveNoRootDir) return false;
+    auto it = items_.find(key);
+    if (it == items_.end()) return false;
+    attributes = it->second.fileAttributes;
+    return true;
+}
+
+bool MemoryShellNamespace::DeviceName(const std::u16string& drive, std::u16string& out) {
+    auto it = devices_.find(Key(drive.substr(0, 2)));
+    if (it == devices_.end()) return false;
+    out = it->second;
+    return true;
+}
+
+bool MemoryShellNamespace::UniversalName(const std::u16string& path, std::u16string& out) {
+    if (path.size() < 2) return false;
+    auto it = unc_.find(Key(path.substr(0, 2)));
+    if (it == unc_.end()) return false;
+    out = it->second + path.substr(2);
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+// An in-memory shell namespace for tests: drives of any type, folders and files with their file
+// attributes, virtual folders in the computer folder, folders that cannot be read, short names,
+// devices and network names. Paths compare without regard to ASCII case.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/PathShellNamespace.h"
+
+namespace qv {
+
+class MemoryShellNamespace : public PathShellNamespace {
+public:
+    // A drive "C:" of the given type. Drives without media (type 1) list nothing.
+    void AddDrive(const std::u16string& drive, std::uint32_t type);
+    // A folder or file at a full path ("C:\a\b"); missing parent folders are added too.
+    void AddFolder(const std::u16string& path, std::uint32_t fileAttributes = 0);
+    void AddFile(const std::u16string& path, std::uint32_t fileAttributes = 0);
+    // A child of the computer folder that is not a drive, e.g. a control panel (not in the file
+    // system) or a shared folder (in it).
+    void AddComputerFolder(const std::u16string& parsingName, bool inFileSystem);
+    // The folder lists nothing: its enumeration fails.
+    void SetUnreadable(const std::u16string& path) { unreadable_.insert(Key(path)); }
+    void SetShortPath(const std::u16string& path, std::u16string shortPath) {
+        short_[Key(path)] = std::move(shortPath);
+    }
+    void SetDevice(const std::u16string& drive, std::u16string device) {
+        devices_[Key(drive)] = std::move(device);
+    }
+    void SetUniversalRoot(const std::u16string& drive, std::u16string unc) {
+        unc_[Key(drive)] = std::move(unc);
+    }
+    // How many times a folder's children were listed (the tree reads a folder lazily).
+    unsigned ListCount(const std::u16string& path) const;
+
+    bool ShortPath(const std::u16string& path, std::u16string& out) override;
+    std::uint32_t DriveType(const std::u16string& root) override;
+    bool FileAttributes(const std::u16string& path, std::uint32_t& attributes) override;
+    bool DeviceName(const std::u16string& drive, std::u16string& out) override;
+    bool UniversalName(const std::u16string& path, std::u16string& out) override;
+
+protected:
+    bool ListChildren(const std::u16string& path, std::vector<PathEntry>& out) override;
+
+private:
+    struct Item {
+        std::u16string path;  // as added
+        bool folder = false;
+        std::uint32_t fileAttributes = 0;
+        bool inFileSystem = true;
+        std::vector<std::u16string> children;  // keys, in order of adding
+    };
+    static std::u16string Key(std::u16string_view path);
+    Item* Add(const std::u16string& path, bool folder, std::uint32_t fileAttributes);
+    bool HasSubfolders(const Item& item) const;
+
+    std::map<std::u16string, Item> items_;                // key: lower-case path without trailing separator
+    std::vector<std::u16string> computer_;                // keys of the computer folder's children
+    std::map<std::u16string, std::uint32_t> driveTypes_;  // "c:" -> type
+    std::set<std::u16string> unreadable_;
+    std::map<std::u16string, std::u16string> short_;
+    std::map<std::u16string, std::u16string> devices_;
+    std::map<std::u16string, std::u16string> unc_;
+    mutable std::map<std::u16string, unsigned> listCounts_;
+};
+
+}  // namespace qv

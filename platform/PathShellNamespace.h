@@ -1,0 +1,55 @@
+// A shell namespace in which every identifier stands for one full path: the desktop holds the
+// computer folder, the computer folder holds the drives ("C:\"), and a drive holds its folders and
+// files. The in-memory namespace of the tests and the host-folder namespace of the command-line
+// tool both build on it and only say what lies at a path.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ShellNamespace.h"
+
+namespace qv {
+
+class PathShellNamespace : public IShellNamespace {
+public:
+    ShellItemId ComputerFolder() override;
+    bool EnumChildren(std::span<const ShellItemId> folder, ChildKind kind,
+                      std::vector<ShellChild>& out) override;
+    std::u16string ParsingName(std::span<const ShellItemId> folder, ShellItemId child) override;
+    std::u16string DisplayName(std::span<const ShellItemId> folder, ShellItemId child) override;
+    void Release(ShellItemId id) override;
+    std::u16string SpecialFolderPath(SpecialFolder which) override;
+
+    void SetSpecialFolder(SpecialFolder which, std::u16string path) { special_[which] = std::move(path); }
+
+    // Identifiers issued and not yet released, and releases of identifiers that were not live.
+    std::size_t LiveIds() const { return live_; }
+    std::size_t BadReleases() const { return badReleases_; }
+
+protected:
+    struct PathEntry {
+        std::u16string path;           // full parsing path of the child
+        std::uint32_t attributes = 0;  // ShellAttr bits
+    };
+    // Children of the folder at `path` (kComputerParsingName for the computer folder); false when
+    // it cannot be read.
+    virtual bool ListChildren(const std::u16string& path, std::vector<PathEntry>& out) = 0;
+    virtual std::u16string ComputerDisplayName() { return u"My Computer"; }
+
+private:
+    ShellItemId Issue(std::u16string path);
+    // The path an identifier stands for; nullptr for one that is not live.
+    const std::u16string* PathOf(ShellItemId id) const;
+
+    std::vector<std::u16string> ids_;  // id.value - 1 -> path
+    std::vector<bool> liveFlags_;
+    std::vector<std::size_t> free_;
+    std::size_t live_ = 0;
+    std::size_t badReleases_ = 0;
+    std::map<SpecialFolder, std::u16string> special_;
+};
+
+}  // namespace qv

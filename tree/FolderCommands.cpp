@@ -1,0 +1,369 @@
+#include "tree/FolderCommands.h"
+
+#include "framework/Text.h"
+#include "platform/Paths.h"
+#include "res/resource.h"
+
+namespace qv {
+
+namespace {
+
+constexpr AttributeCommand kAttributeCommands[] = {
+    {ID_PROTECT_ACCESS_DEFAULT, AttrKind::Access, AccessDefault, false},
+    {ID_PROTECT_FULL, AttrKind::Access, AccessFull, false},
+    {ID_PROTECT_READ_ONLY, AttrKind::Access, AccessReadOnly, false},
+    {ID_PROTECT_NO_ACCESS, AttrKind::Access, AccessNone, false},
+    {ID_PROTECT_VIS_DEFAULT, AttrKind::Visibility, VisibilityDefault, false},
+    {ID_PROTECT_VISIBLE, AttrKind::Visibility, VisibilityVisible, false},
+    {ID_PROTECT_EMPTY, AttrKind::Visibility, VisibilityEmpty, false},
+    {ID_PROTECT_HIDDEN, AttrKind::Visibility, VisibilityHidden, false},
+    {ID_TOGGLE_FULL, AttrKind::Access, AccessFull, true},
+    {ID_TOGGLE_READ_ONLY, AttrKind::Access, AccessReadOnly, true},
+    {ID_TOGGLE_NO_ACCESS, AttrKind::Access, AccessNone, true},
+    {ID_TOGGLE_VISIBLE, AttrKind::Visibility, VisibilityVisible, true},
+    {ID_TOGGLE_EMPTY, AttrKind::Visibility, VisibilityEmpty, true},
+    {ID_TOGGLE_HIDDEN, AttrKind::Visibility, VisibilityHidden, true},
+};
+
+constexpr unsigned kLockTitle = 7030;
+constexpr unsigned kUnprotectQuestion = 7007;
+constexpr unsigned kRemoveQuestion = 7040;
+constexpr unsigned kCannotAddFile = 7043;
+constexpr unsigned kSelectFileFirst = 7054;
+constexpr unsigned kVirtualFolderNoPassword = 7059;
+constexpr unsigned kVisibleSubfolders = 1010;
+constexpr unsigned kHiddenAncestor = 1011;
+constexpr unsigned kUnlockNote = 1044;
+constexpr char16_t kDesktopIni[] = u"Desktop.ini";
+constexpr char16_t kResetFileText[] = u"&Reset File\tCtrl+R";
+constexpr char16_t kResetFolderText[] = u"&Reset Folder\tCtrl+R";
+
+std::uint8_t OwnValue(const AttrItemData& item, std::uint16_t user, AttrKind which) {
+    const AttrPair own = item.GetUserAttr(user);
+    return which == AttrKind::Access ? own.access : own.visibility;
+}
+
+// The picker's multi-string, split; it ends at an empty string or at the end of the buffer, so a
+// result without its closing zeros is read no further than it goes.
+std::vector<std::u16string_view> SplitMultiString(std::u16string_view s) {
+    std::vector<std::u16string_view> parts;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t j = s.find(u'\0', i);
+        if (j == std::u16string_view::npos) j = s.size();
+        if (j == i) break;
+        parts.push_back(s.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+const AttributeCommand* FindAttributeCommand(unsigned id) {
+    for (const AttributeCommand& c : kAttributeCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+std::vector<AttrMenuItem> FillAttributeMenu(const AttrItemData& item, std::uint16_t user, AttrKind which) {
+    std::vector<AttrMenuItem> menu;
+    if (which == AttrKind::Access) {
+        menu = {{ID_PROTECT_ACCESS_DEFAULT, IDS_MENU_DEFAULT, 0, false},
+                {},
+                {ID_PROTECT_FULL, IDS_MENU_FULL_ACCESS, IDI_FULL_ACCESS, false},
+                {ID_PROTECT_READ_ONLY, IDS_MENU_READ_ONLY, IDI_READ_ONLY, false},
+                {ID_PROTECT_NO_ACCESS, IDS_MENU_NO_ACCESS, IDI_NO_ACCESS, false}};
+    } else {
+        menu = {{ID_PROTECT_VIS_DEFAULT, IDS_MENU_DEFAULT, 0, false},
+                {},
+                {ID_PROTECT_VISIBLE, IDS_MENU_VISIBLE, IDI_VISIBLE, false},
+                {ID_PROTECT_EMPTY, IDS_MENU_EMPTY, IDI_EMPTY, false},
+                {ID_PROTECT_HIDDEN, IDS_MENU_HIDDEN, IDI_HIDDEN, false}};
+    }
+    const std::uint8_t own = OwnValue(item, user, which);
+    // Value 0 is the first item, values 1-3 follow the separator.
+    menu[own == 0 ? 0 : own + 1].isDefault = true;
+    return menu;
+}
+
+void UpdateAttributeCommand(CmdUI& ui, const AttrItemData& item, std::uint16_t user, AttrKind which,
+                            std::uint8_t value) {
+    ui.Enable(true);
+    ui.SetCheck(OwnValue(item, user, which) == value ? 1 : 0);
+}
+
+FolderCommands::FolderCommands(FolderCommandServices services)
+    : s_(std::move(services)), advisor_(s_.tree, s_.prompts) {}
+
+bool FolderCommands::SetAttribute(FolderNode* node, AttrItemData& item, AttrKind which, std::uint8_t value,
+                                  bool toggling) {
+    const std::uint16_t user = User();
+    const AttrPair own = item.GetUserAttr(user);
+    if (which == AttrKind::Visibility) {
+        if (item.IsFile() && value == VisibilityEmpty) value = VisibilityHidden;
+        if (toggling && value == own.visibility) value = 0;
+    } else if (toggling && value == own.access) {
+        value = 0;
+    }
+    if (node && value != 0) {
+        std::u16string path = s_.tree.FilePath(*node);
+        StripBackSlash(path);
+        if (!advisor_.CheckSpecialFolders(std::u16string_view(path), value, which)) return false;
+    }
+    if (node && which == AttrKind::Visibility) {
+        if (value == VisibilityHidden && advisor_.HasVisibleSubfolders(*node) &&
+            advisor_.AdvisorMessage(kVisibleSubfolders, 5, 1) == 0)
+            return false;
+        if ((value == VisibilityVisible || value == VisibilityEmpty) && advisor_.HasHiddenAncestor(*node) &&
+            advisor_.AdvisorMessage(kHiddenAncestor, 5, 1) == 0)
+            return false;
+    }
+    if (which == AttrKind::Access)
+        item.SetUserAttr(user, value, own.visibility);
+    else
+        item.SetUserAttr(user, own.access, value);
+    s_.tree.Host().MarkModified();
+    return true;
+}
+
+bool FolderCommands::ApplyToNode(FolderNode& node, AttrKind which, std::uint8_t value, bool toggling) {
+    const bool stored = SetAttribute(&node, node.Item(), which, value, toggling);
+    s_.tree.RefreshNode(&node, User());
+    return stored;
+}
+
+bool FolderCommands::OnCommand(unsigned id) {
+    if (const AttributeCommand* c = FindAttributeCommand(id)) {
+        if (FolderNode* node = s_.tree.SelectedNode()) ApplyToNode(*node, c->which, c->value, c->toggling);
+        return true;
+    }
+    switch (id) {
+        case ID_EDIT_CLEAR:
+            Reset();
+            return true;
+        case ID_UNPROTECT:
+            Unprotect();
+            return true;
+        case ID_LOCK_WITH_PASSWORD:
+            LockSelectedWithPassword();
+            return true;
+        case ID_ADD_FILE:
+            AddFile();
+            return true;
+        case ID_REMOVE_FILE:
+            RemoveFile();
+            return true;
+        case ID_GOTO_SPECIAL_FOLDER:
+            GoToSpecialFolder();
+            return true;
+        case ID_EXPAND_COMPACT:
+            s_.tree.ExpandConfigured();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool FolderCommands::UpdateCommand(CmdUI& ui) const {
+    const FolderNode* node = s_.tree.SelectedNode();
+    if (const AttributeCommand* c = FindAttributeCommand(ui.Id())) {
+        if (!node) return true;  // the command's state is left as it is
+        if (c->which == AttrKind::Visibility && c->value == VisibilityEmpty && node->IsFile())
+            ui.Enable(false);
+        else
+            UpdateAttributeCommand(ui, node->Item(), User(), c->which, c->value);
+        return true;
+    }
+    switch (ui.Id()) {
+        case ID_EDIT_CLEAR:
+            if (!node) {
+                ui.Enable(false);
+            } else {
+                ui.Enable(!node->Item().IsDefault() || node->Item().PasswordCode() != 0);
+                ui.SetText(node->IsFile() ? kResetFileText : kResetFolderText);
+            }
+            return true;
+        case ID_LOCK_WITH_PASSWORD:
+        case ID_UNPROTECT:
+            ui.Enable(node != nullptr && !(ui.Id() == ID_UNPROTECT && node->IsComputer()));
+            return true;
+        case ID_ADD_FILE:
+        case ID_EXPAND_COMPACT:
+        case ID_GOTO_SPECIAL_FOLDER:
+            ui.Enable(true);
+            return true;
+        case ID_REMOVE_FILE:
+            ui.Enable(node != nullptr && (node->IsFile() || node->IsComputer()));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool FolderCommands::Reset() {
+    FolderNode* node = s_.tree.SelectedNode();
+    if (!node) return false;
+    node->Item().ResetAll();
+    s_.tree.Host().MarkModified();
+    s_.tree.RefreshNode(node, User());
+    return true;
+}
+
+bool FolderCommands::Unprotect() {
+    if (s_.prompts.Msg(MbOkCancel | MbIconExclamation, kUnprotectQuestion) != IdOk) return false;
+    return Reset();
+}
+
+bool FolderCommands::LockWithPassword(FolderItemData& item) {
+    const bool hadNoPassword = item.PasswordCode() == 0;
+    bool option = item.LockOption();
+    std::u16string password;
+    if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(kLockTitle), password, option))
+        return false;
+    item.SetPasswordCode(password.empty() ? 0 : s_.encode(password));
+    item.SetLockOption(option);
+    const bool isFile = item.IsFile();
+
+    // What follows acts on the selected node, also when `item` is a copy held by a dialog.
+    FolderNode* selected = s_.tree.SelectedNode();
+    if (!selected) return true;
+    if (item.PasswordCode() != 0) {
+        const std::u16string folder = isFile ? std::u16string() : s_.tree.FilePath(*selected);
+        const std::u16string ini = folder.empty() ? std::u16string() : JoinPath(folder, kDesktopIni);
+        if (!ini.empty() && s_.tree.Shell().FileExists(ini)) {
+            FolderNode* iniNode = s_.tree.FindNode(ini, true);
+            if (!iniNode) {
+                FolderTree::InsertPos pos;
+                if (s_.tree.FindFileInsertPos(*selected, kDesktopIni, pos))
+                    iniNode = s_.tree.InsertFileNode(*selected, pos, kDesktopIni);
+            }
+            if (iniNode) {
+                s_.tree.SelectNode(iniNode);
+                const std::uint8_t access = iniNode->Item().GetUserAttr(0).access;
+                if (access == AccessDefault || access == AccessNone)
+                    ApplyToNode(*iniNode, AttrKind::Access, AccessReadOnly, false);
+                s_.tree.SelectNode(selected);
+            }
+        }
+        if (hadNoPassword) {
+            if (!isFile) ApplyToNode(*selected, AttrKind::Visibility, VisibilityEmpty, false);
+            ApplyToNode(*selected, AttrKind::Access, AccessNone, false);
+        }
+    } else {
+        const AttrPair defaults = item.GetUserAttr(0);
+        if (!isFile && defaults.visibility == VisibilityEmpty)
+            ApplyToNode(*selected, AttrKind::Visibility, VisibilityEmpty, true);
+        if (defaults.access == AccessNone) ApplyToNode(*selected, AttrKind::Access, AccessNone, true);
+    }
+    return true;
+}
+
+bool FolderCommands::LockSelectedWithPassword() {
+    FolderNode* node = s_.tree.SelectedNode();
+    if (node && node->IsComputer()) {
+        s_.prompts.Msg(MbOk | MbIconInformation, kVirtualFolderNoPassword);
+        return false;
+    }
+    if (!node || !LockWithPassword(node->Item())) return false;
+    s_.tree.RefreshNode(node, User());
+    s_.tree.Host().MarkModified();
+    // Shown even while the advisor is switched off.
+    if (node->Item().PasswordCode() != 0) s_.prompts.Advisor(kUnlockNote, 4, 0);
+    return true;
+}
+
+bool FolderCommands::AddFile() {
+    FolderNode* node = s_.tree.SelectedNode();
+    IShellNamespace& shell = s_.tree.Shell();
+    std::u16string start = node ? s_.tree.FilePath(*node) : std::u16string();
+    if (!start.empty() && shell.FileExists(start))
+        start = std::u16string(FolderPart(start));
+    else if (start.empty() || !shell.FolderExists(start))
+        start = shell.SpecialFolderPath(SpecialFolder::Desktop);
+    std::u16string result;
+    if (!s_.files.BrowseForFilesMulti(start, result)) return false;
+    if (result.empty() || result[0] == u'\0') return false;
+    if (AddFiles(result)) return true;
+    s_.prompts.Msg(MbOk | MbIconError, kCannotAddFile);
+    return false;
+}
+
+bool FolderCommands::AddFiles(std::u16string_view selection) {
+    const std::vector<std::u16string_view> parts = SplitMultiString(selection);
+    if (parts.empty()) return false;
+    TreeWait wait(s_.tree.Host());
+    IShellNamespace& shell = s_.tree.Shell();
+
+    std::u16string folder;
+    std::vector<std::u16string_view> names;
+    if (shell.FolderExists(std::u16string(parts[0]))) {
+        folder = parts[0];
+        names.assign(parts.begin() + 1, parts.end());
+    } else {
+        folder = FolderPart(parts[0]);
+        names.push_back(LastComponent(parts[0]));
+    }
+    StripBackSlash(folder);
+
+    FolderNode* folderNode = s_.tree.FindNode(folder, true);
+    if (!folderNode || !s_.tree.CanExpand(*folderNode)) return false;
+    s_.tree.EnsurePopulated(*folderNode);
+    s_.tree.ExpandToRoot(*folderNode);
+
+    FolderNode* lastAttempt = nullptr;
+    bool addedAny = false;
+    for (std::u16string_view name : names) {
+        FolderTree::InsertPos pos;
+        if (!s_.tree.FindFileInsertPos(*folderNode, name, pos)) continue;
+        lastAttempt = s_.tree.InsertFileNode(*folderNode, pos, name);
+        if (lastAttempt) {
+            addedAny = true;
+            s_.tree.RefreshNode(lastAttempt, User());
+        }
+    }
+    if (lastAttempt) {
+        s_.tree.SetHasChildrenHint(*folderNode, true);
+        s_.tree.SelectNode(lastAttempt);
+    }
+    // File nodes are always saved: any node added changes the document, also when the last file
+    // of the selection could not be added.
+    if (addedAny) s_.tree.Host().MarkModified();
+    return true;
+}
+
+bool FolderCommands::RemoveFile() {
+    FolderNode* node = s_.tree.SelectedNode();
+    if (!node) return false;
+    if (!node->IsFile()) {
+        s_.prompts.Msg(MbOk | MbIconInformation, kSelectFileFirst);
+        return false;
+    }
+    if (s_.prompts.MsgFmt(MbYesNo | MbIconExclamation, kRemoveQuestion, {node->Text()}) != IdYes)
+        return false;
+    FolderNode* parent = node->Parent();
+    const auto& siblings = parent->Children();
+    const std::size_t i = node->Index();
+    FolderNode* next = i + 1 < siblings.size() ? siblings[i + 1].get()
+                       : i > 0                 ? siblings[i - 1].get()
+                                               : parent;
+    s_.tree.DeleteNode(*node);
+    s_.tree.Host().MarkModified();
+    if (next == parent) s_.tree.SetHasChildrenHint(*parent, false);
+    s_.tree.SelectNode(next);
+    return true;
+}
+
+bool FolderCommands::GoToSpecialFolder() {
+    s_.tree.Host().ShowFoldersView();
+    int choice = specialChoice_;
+    std::u16string path;
+    if (!s_.specialFolders.PickSpecialFolder(choice, path) || path.empty()) return false;
+    specialChoice_ = choice;
+    FolderNode* node = s_.tree.FindNode(path, true);
+    if (!node) return false;
+    s_.tree.SelectNode(node);
+    return true;
+}
+
+}  // namespace qv

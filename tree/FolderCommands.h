@@ -1,0 +1,117 @@
+// The commands of the folders tree and the main window's attribute operations that the filters
+// view shares: setting access and visibility, reset and unprotect, passwords, adding and removing
+// file nodes, jumping to a special folder. Every decision is here; the windows only forward
+// commands and update requests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/CmdTarget.h"
+#include "platform/Prompts.h"
+#include "tree/AttrItemData.h"
+#include "tree/FolderAdvisor.h"
+#include "tree/FolderTree.h"
+
+namespace qv {
+
+// The unlocking-password dialog.
+class IPasswordPrompt {
+public:
+    virtual ~IPasswordPrompt() = default;
+    // `option` comes in as the item's lock option and goes out as chosen. False when cancelled. An
+    // empty password removes the password.
+    virtual bool AskUnlockingPassword(const std::u16string& title, std::u16string& password,
+                                      bool& option) = 0;
+};
+
+// The password encoding the driver checks passwords with.
+using PasswordEncoder = std::function<std::uint32_t(const std::u16string& password)>;
+
+// The special-folder picker: `choice` comes in as the last confirmed choice and goes out as the
+// new one. False when cancelled.
+class ISpecialFolderPicker {
+public:
+    virtual ~ISpecialFolderPicker() = default;
+    virtual bool PickSpecialFolder(int& choice, std::u16string& path) = 0;
+};
+
+// The multi-file picker. The result is its multi-string: a folder followed by file names, or one
+// full file path, each ended by a 0 character, the list by one more.
+class IFilePicker {
+public:
+    virtual ~IFilePicker() = default;
+    virtual bool BrowseForFilesMulti(const std::u16string& startFolder, std::u16string& result) = 0;
+};
+
+// The attribute commands: which value each sets, and whether it toggles.
+struct AttributeCommand {
+    unsigned id;
+    AttrKind which;
+    std::uint8_t value;
+    bool toggling;
+};
+const AttributeCommand* FindAttributeCommand(unsigned id);
+
+// An item of the Access or Visibility submenu.
+struct AttrMenuItem {
+    unsigned command = 0;  // 0: a separator
+    unsigned stringId = 0;
+    unsigned icon = 0;  // 0: none
+    bool isDefault = false;
+};
+// The submenu for one value of an item: the item whose value is the user's own is the default.
+std::vector<AttrMenuItem> FillAttributeMenu(const AttrItemData& item, std::uint16_t user, AttrKind which);
+
+// Enables the command; checks it when the user's own value equals `value`.
+void UpdateAttributeCommand(CmdUI& ui, const AttrItemData& item, std::uint16_t user, AttrKind which,
+                            std::uint8_t value);
+
+struct FolderCommandServices {
+    FolderTree& tree;
+    IPrompts& prompts;  // also the string table
+    IPasswordPrompt& password;
+    PasswordEncoder encode;
+    ISpecialFolderPicker& specialFolders;
+    IFilePicker& files;
+};
+
+class FolderCommands {
+public:
+    explicit FolderCommands(FolderCommandServices services);
+
+    FolderAdvisor& Advisor() { return advisor_; }
+
+    // Stores a value for the current user after the advisor's questions. `node` is the item's tree
+    // node, or none (a filter). False when a question was answered with go back.
+    bool SetAttribute(FolderNode* node, AttrItemData& item, AttrKind which, std::uint8_t value,
+                      bool toggling);
+
+    // Command routing: false when the id is not one of these commands.
+    bool OnCommand(unsigned id);
+    bool UpdateCommand(CmdUI& ui) const;
+
+    bool Reset();
+    bool Unprotect();
+    bool LockWithPassword(FolderItemData& item);
+    bool LockSelectedWithPassword();
+    bool AddFile();
+    bool AddFiles(std::u16string_view selection);
+    bool RemoveFile();
+    bool GoToSpecialFolder();
+    int SpecialFolderChoice() const { return specialChoice_; }
+
+private:
+    std::uint16_t User() const { return s_.tree.Host().CurrentUser(); }
+    // An attribute command on a node, then its display refreshed whatever the answer.
+    bool ApplyToNode(FolderNode& node, AttrKind which, std::uint8_t value, bool toggling);
+
+    FolderCommandServices s_;
+    FolderAdvisor advisor_;
+    int specialChoice_ = 0;
+};
+
+}  // namespace qv

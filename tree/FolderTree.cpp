@@ -1,0 +1,574 @@
+#include "tree/FolderTree.h"
+
+#include <algorithm>
+
+#include "framework/Text.h"
+#include "lists/UserList.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+namespace qv {
+
+namespace {
+
+constexpr unsigned kStatusInitializing = 2004;
+
+bool IsFloppyLetter(char16_t c) {
+    return c == u'A' || c == u'B' || c == u'a' || c == u'b';
+}
+
+// What a node passes down to its children: its effective pair, empty passed as hidden.
+AttrPair PassedDownBy(const FolderItemData& item) {
+    AttrPair p{item.EffectiveAccess(), item.EffectiveVisibility()};
+    if (p.visibility == VisibilityEmpty) p.visibility = VisibilityHidden;
+    return p;
+}
+
+}  // namespace
+
+bool CanExpandDrive(std::uint32_t driveType, char16_t letter, bool allowRemovable) {
+    if (driveType == DriveUnknown) return true;
+    if (IsFloppyLetter(letter)) return false;
+    switch (driveType) {
+        case DriveFixed:
+        case DriveRemote:
+            return true;
+        case DriveRemovable:
+        case DriveCdRom:
+            return allowRemovable;
+        default:
+            return false;
+    }
+}
+
+std::uint8_t NodeImage(const FolderItemData& item) {
+    unsigned group;
+    switch (item.DriveType()) {
+        case DriveRemovable:
+            group = 1;
+            break;
+        case DriveFixed:
+            group = 2;
+            break;
+        case DriveRemote:
+            group = 3;
+            break;
+        case DriveCdRom:
+            group = 4;
+            break;
+        case DriveRamDisk:
+            group = 5;
+            break;
+        default:
+            group = item.Kind() == KindComputer ? 6 : item.Kind() == KindFile ? 7 : 0;
+    }
+    // Before its first propagation a node has no effective visibility: draw it visible rather
+    // than index into the previous group (or before the list).
+    unsigned v = item.EffectiveVisibility();
+    if (v < 1 || v > 3) v = 1;
+    return static_cast<std::uint8_t>(3 * group + v - 1);
+}
+
+std::size_t FolderNode::Index() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return i;
+    return 0;
+}
+
+FolderTree::FolderTree(IShellNamespace& shell, IFolderTreeHost& host, const IFolderOptions& options,
+                       SystemVersion system)
+    : shell_(shell), host_(host), options_(options), system_(system) {}
+
+FolderTree::~FolderTree() {
+    if (root_) ReleaseSubtree(*root_);
+}
+
+template <class F>
+void FolderTree::ForEachNode(FolderNode& node, F&& f) {
+    f(node);
+    for (auto& child : node.children_) ForEachNode(*child, f);
+}
+
+std::vector<ShellItemId> FolderTree::FolderChain(const FolderNode& node) const {
+    std::vector<ShellItemId> chain;
+    for (const FolderNode* n = &node; n; n = n->parent_) chain.push_back(n->item_->ItemId());
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+void FolderTree::ReleaseSubtree(FolderNode& node) {
+    for (auto& child : node.children_) ReleaseSubtree(*child);
+    node.item_->ReleaseItemId(shell_);
+}
+
+void FolderTree::DeleteAll() {
+    if (!root_) return;
+    if (view_) view_->NodeDeleting(*root_);
+    ReleaseSubtree(*root_);
+    root_.reset();
+    selected_ = nullptr;
+}
+
+void FolderTree::BuildTree() {
+    host_.ShowStatus(kStatusInitializing);
+    {
+        TreeWait wait(host_);
+        DeleteAll();
+
+        const ShellItemId computer = shell_.ComputerFolder();
+        auto item = std::make_unique<FolderItemData>(computer);
+        item->SetKind(KindComputer);
+        item->SetEffective(AccessFull, VisibilityVisible);
+        // The computer folder's text: the last component of its parsing name, or its display name
+        // when the parsing name is virtual.
+        const std::u16string parsing = shell_.ParsingName({}, computer);
+        std::u16string text = (parsing.empty() || parsing.starts_with(u"::"))
+                                  ? shell_.DisplayName({}, computer)
+                                  : std::u16string(LastComponent(parsing));
+        root_.reset(new FolderNode(nullptr, std::move(text), std::move(item)));
+        root_->hint_ = true;
+        root_->image_ = NodeImage(*root_->item_);
+        if (view_) view_->NodeInserted(*root_, 0);
+        populatingComputer_ = true;
+
+        if (options_.PresetSystemFolders()) {
+            SelectNode(root_.get());
+            Expand(*root_);
+            Collapse(*root_);
+            for (auto& drive : root_->children_) {
+                if (drive->item_->DriveType() != DriveFixed) continue;
+                Expand(*drive);
+                Collapse(*drive);
+            }
+        }
+        PresetSystemFolders();
+        host_.ResetTrustedList();
+        storedNodeMissing_ = false;
+    }
+    host_.RestoreIdleStatus();
+}
+
+void FolderTree::PresetSystemFolders() {
+    if (options_.PresetSystemFolders()) {
+        struct Preset {
+            SpecialFolder folder;
+            std::uint8_t access;
+            std::uint8_t visibility;
+        };
+        static constexpr Preset kPresets[] = {
+            {SpecialFolder::Windows, AccessFull, VisibilityVisible},
+            {SpecialFolder::System, AccessFull, VisibilityVisible},
+            {SpecialFolder::Installation, AccessReadOnly, VisibilityVisible},
+            {SpecialFolder::Working, AccessReadOnly, VisibilityVisible},
+        };
+        for (const Preset& p : kPresets) {
+            const std::u16string path = shell_.SpecialFolderPath(p.folder);
+            if (FolderNode* node = FindNode(path, true)) node->item_->SetUserAttr(0, p.access, p.visibility);
+        }
+        host_.MarkModified();
+    }
+    Propagate(nullptr, host_.CurrentUser());
+}
+
+std::size_t FolderTree::SortedPos(const FolderNode& parent, std::u16string_view text) const {
+    const auto& c = parent.children_;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (CompareNoCase(c[i]->text_, text) > 0) return i;
+    return c.size();
+}
+
+FolderNode& FolderTree::InsertNode(FolderNode& parent, std::size_t index, std::u16string text,
+                                   std::unique_ptr<FolderItemData> item, bool hint) {
+    auto node = std::unique_ptr<FolderNode>(new FolderNode(&parent, std::move(text), std::move(item)));
+    node->hint_ = hint;
+    node->image_ = NodeImage(*node->item_);
+    FolderNode& ref = *node;
+    index = std::min(index, parent.children_.size());
+    parent.children_.insert(parent.children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+    if (view_) view_->NodeInserted(ref, index);
+    return ref;
+}
+
+bool FolderTree::CanExpand(const FolderNode& node) const {
+    return CanExpandDrive(node.item_->DriveType(), 0, options_.AllowRemovableDrives());
+}
+
+FolderNode* FolderTree::PopulateChildren(FolderNode& node, std::u16string_view name) {
+    if (!CanExpand(node)) return nullptr;
+    TreeWait wait(host_);
+    const bool computerFirst = populatingComputer_ && &node == root_.get();
+    // Only the very first population after BuildTree is the computer node's own.
+    populatingComputer_ = false;
+
+    std::vector<ShellChild> children;
+    if (!shell_.EnumChildren(FolderChain(node), ChildKind::Folders, children)) return nullptr;
+
+    const bool allowRemovable = options_.AllowRemovableDrives();
+    const bool preset = options_.PresetSystemFolders();
+    FolderNode* result = nullptr;
+    struct NewNode {
+        std::u16string text;
+        std::unique_ptr<FolderItemData> item;
+        bool hint;
+    };
+    std::vector<NewNode> added;
+
+    for (ShellChild& child : children) {
+        if (result) {  // the named child was found: the rest are not wanted
+            shell_.Release(child.id);
+            continue;
+        }
+        const std::u16string& path = child.parsingPath;
+        const bool root = IsRootFolder(path);
+        const std::uint32_t type = root ? shell_.DriveType(path) : DriveUnknown;
+        bool keep = !(computerFirst && type == DriveUnknown);
+
+        std::uint32_t attributes = 0;
+        if (keep) {
+            const bool readable = !(child.attributes & ShellRemovable) ||
+                                  (allowRemovable && !path.empty() && !IsFloppyLetter(path[0]));
+            if (!readable || !shell_.FileAttributes(path, attributes)) attributes = 0;
+            keep =
+                (attributes & AttrDirectory) || ((child.attributes & (ShellIsFolder | ShellHasSubfolders)) &&
+                                                 (child.attributes & ShellInFileSystem));
+        }
+        if (keep && system_.winNT) {
+            keep = type == DriveUnknown || type == DriveFixed || type == DriveRamDisk ||
+                   (system_.win2K && (type == DriveRemote || type == DriveRemovable || type == DriveCdRom));
+        }
+        if (!keep) {
+            shell_.Release(child.id);
+            continue;
+        }
+
+        auto item = std::make_unique<FolderItemData>(child.id);
+        if (preset && (attributes & AttrSystem)) item->SetUserAttr(0, AccessFull, VisibilityVisible);
+        std::u16string text;
+        if (root) {
+            item->SetDriveType(type);
+            text = path;
+            StripBackSlash(text);
+        } else {
+            text = std::u16string(LastComponent(path));
+        }
+        const bool expandable =
+            type == DriveUnknown || CanExpandDrive(type, path.empty() ? u'\0' : path[0], allowRemovable);
+        const bool hint = expandable && (child.attributes & ShellHasSubfolders);
+
+        if (name.empty()) {
+            added.push_back({std::move(text), std::move(item), hint});
+        } else if (EqualsNoCase(text, name)) {
+            result = &InsertNode(node, SortedPos(node, text), std::move(text), std::move(item), hint);
+        } else {
+            item->ReleaseItemId(shell_);
+        }
+    }
+
+    if (!added.empty()) {
+        // A stable sort gives the order that inserting one by one in alphabetical place gives.
+        std::stable_sort(added.begin(), added.end(), [](const NewNode& a, const NewNode& b) {
+            return CompareNoCase(a.text, b.text) < 0;
+        });
+        const bool append = node.children_.empty();
+        if (append) node.children_.reserve(added.size());
+        for (NewNode& n : added) {
+            const std::size_t at = append ? node.children_.size() : SortedPos(node, n.text);
+            InsertNode(node, at, std::move(n.text), std::move(n.item), n.hint);
+        }
+    }
+    if (children.empty()) SetHasChildrenHint(node, false);
+    if (result) SetHasChildrenHint(node, true);
+    return result;
+}
+
+void FolderTree::SetHasChildrenHint(FolderNode& node, bool on) {
+    if (node.hint_ == on) return;
+    node.hint_ = on;
+    if (view_) view_->NodeChanged(node, NodeHintChanged);
+}
+
+bool FolderTree::Expand(FolderNode& node) {
+    if (node.children_.empty()) {
+        if (!node.hint_) return false;
+        // The expanding notification: read the children and show their values.
+        PopulateChildren(node);
+        Propagate(&node, host_.CurrentUser(), PassedDownBy(*node.item_));
+    }
+    node.expandedOnce_ = true;
+    if (node.children_.empty()) return false;
+    if (!node.expanded_) {
+        node.expanded_ = true;
+        if (view_) view_->NodeChanged(node, NodeExpandedChanged);
+    }
+    return true;
+}
+
+void FolderTree::Collapse(FolderNode& node) {
+    if (!node.expanded_) return;
+    node.expanded_ = false;
+    if (view_) view_->NodeChanged(node, NodeExpandedChanged);
+}
+
+void FolderTree::EnsurePopulated(FolderNode& node) {
+    if (!CanExpand(node) || node.expandedOnce_) return;
+    if (Expand(node)) Collapse(node);
+}
+
+void FolderTree::ExpandToRoot(FolderNode& node) {
+    for (FolderNode* n = &node; n; n = n->parent_) Expand(*n);
+}
+
+void FolderTree::ShowNode(FolderNode& node) {
+    for (FolderNode* n = node.parent_; n; n = n->parent_) Expand(*n);
+    if (view_) view_->EnsureVisible(node);
+}
+
+void FolderTree::SelectNode(FolderNode* node, bool showFoldersView) {
+    if (showFoldersView) host_.ShowFoldersView();
+    selected_ = node;
+    if (node) ShowNode(*node);
+    if (view_) view_->SelectionChanged(node);
+}
+
+FolderNode* FolderTree::FindChild(const FolderNode& parent, std::u16string_view name) const {
+    for (const auto& child : parent.children_)
+        if (EqualsNoCase(NodeName(*child), name)) return child.get();
+    return nullptr;
+}
+
+FolderNode* FolderTree::FindNode(std::u16string_view path, bool create) {
+    if (path.empty() || !root_) return nullptr;
+    FolderNode* current = root_.get();
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t j = i;
+        while (j < path.size() && !IsSep(path[j])) ++j;
+        const std::u16string_view component = path.substr(i, j - i);
+        // An empty component (a trailing or doubled separator) names nothing.
+        if (component.empty()) return nullptr;
+        const bool last = j >= path.size();
+        if (create) EnsurePopulated(*current);
+        FolderNode* found = FindChild(*current, component);
+        if (!found) {
+            if (!create) return nullptr;
+            found = PopulateChildren(*current, component);
+            if (!found) return nullptr;
+        }
+        if (last) return found;
+        current = found;
+        i = j + 1;
+    }
+}
+
+std::u16string FolderTree::FilePath(const FolderNode& node) const {
+    std::vector<ShellItemId> chain = FolderChain(node);
+    chain.pop_back();
+    std::u16string path = shell_.ParsingName(chain, node.item_->ItemId());
+    if (path.starts_with(u"::")) path.clear();
+    return path;
+}
+
+std::u16string_view FolderTree::NodeName(const FolderNode& node) const {
+    // A drive's text is its root path without the separator, which is its node name too.
+    if (node.IsComputer()) return {};
+    return node.text_;
+}
+
+std::u16string FolderTree::NodePath(const FolderNode& node) const {
+    if (!node.parent_) return std::u16string(NodeName(node));
+    std::u16string path = NodePath(*node.parent_);
+    if (!path.empty()) path.push_back(u'\\');
+    path.append(NodeName(node));
+    return path;
+}
+
+bool FolderTree::FindFileInsertPos(const FolderNode& parent, std::u16string_view name, InsertPos& pos) const {
+    const auto& c = parent.children_;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (!c[i]->IsFile()) continue;
+        const int cmp = CompareNoCase(c[i]->text_, name);
+        if (cmp == 0) return false;
+        if (cmp > 0) {
+            pos.index = i;
+            return true;
+        }
+    }
+    pos.index = c.size();
+    return true;
+}
+
+FolderNode* FolderTree::InsertFileNode(FolderNode& parent, InsertPos pos, std::u16string_view name) {
+    if (name.empty()) return nullptr;
+    std::vector<ShellChild> children;
+    if (!shell_.EnumChildren(FolderChain(parent), ChildKind::NonFolders, children)) return nullptr;
+    ShellItemId id;
+    for (const ShellChild& child : children) {
+        if (id.IsNone() && EqualsNoCase(LastComponent(child.parsingPath), name))
+            id = child.id;
+        else
+            shell_.Release(child.id);
+    }
+    if (id.IsNone()) return nullptr;
+    auto item = std::make_unique<FolderItemData>(id);
+    item->SetKind(KindFile);
+    FolderNode& node = InsertNode(parent, pos.index, std::u16string(name), std::move(item), false);
+    SetHasChildrenHint(parent, true);
+    return &node;
+}
+
+void FolderTree::DeleteNode(FolderNode& node) {
+    if (&node == root_.get()) {
+        DeleteAll();
+        return;
+    }
+    if (view_) view_->NodeDeleting(node);
+    for (FolderNode* n = selected_; n; n = n->parent_)
+        if (n == &node) {
+            selected_ = nullptr;
+            break;
+        }
+    ReleaseSubtree(node);
+    auto& siblings = node.parent_->children_;
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(node.Index()));
+}
+
+void FolderTree::Propagate(FolderNode* node, std::uint16_t user, AttrPair passed) {
+    if (!root_) return;
+    TreeWait wait(host_);
+    if (!node) {
+        node = root_.get();
+        passed = kRootPassedDown;
+    }
+    PropagateFrom(*node, user, passed);
+}
+
+void FolderTree::PropagateFrom(FolderNode& node, std::uint16_t user, AttrPair passed) {
+    const AttrPair down = PropagateItem(*node.item_, user, passed);
+    RedrawNode(node, node.item_->EffectiveAccess());
+    for (auto& child : node.children_) PropagateFrom(*child, user, down);
+}
+
+void FolderTree::RefreshNode(FolderNode* node, std::uint16_t user) {
+    if (!node || !node->parent_) {
+        Propagate(nullptr, user);
+        return;
+    }
+    Propagate(node, user, PassedDownBy(*node->parent_->item_));
+}
+
+void FolderTree::RedrawNode(FolderNode& node, std::uint8_t access) {
+    const FolderItemData& item = *node.item_;
+    const bool bold = !item.IsDefault();
+    unsigned state = access;
+    if (item.PasswordCode() != 0 && !node.IsComputer()) state += item.LockOption() ? 6 : 3;
+    const std::uint8_t image = NodeImage(item);
+    if (bold == node.bold_ && state == node.stateImage_ && image == node.image_) return;
+    node.bold_ = bold;
+    node.stateImage_ = static_cast<std::uint8_t>(state);
+    node.image_ = image;
+    if (view_) view_->NodeChanged(node, NodeDisplayChanged);
+}
+
+bool FolderTree::IsConfigured(const FolderNode& node) const {
+    const FolderItemData& item = *node.item_;
+    if (!item.IsDefault() || item.IsFile() || !item.ReservedBlock().IsEmpty() || item.PasswordCode() != 0 ||
+        !item.LockBlock().IsZero())
+        return true;
+    for (const auto& child : node.children_)
+        if (IsConfigured(*child)) return true;
+    return false;
+}
+
+void FolderTree::CollectUserRecords(std::span<const UserRecord> users,
+                                    std::vector<const UserRecord*>& table) const {
+    if (!root_) return;
+    if (table.size() < users.size()) table.resize(users.size(), nullptr);
+    auto visit = [&](const FolderNode& node, auto& self) -> void {
+        for (const UserAttr& r : node.item_->UserAttrs())
+            if (r.user < users.size()) table[r.user] = &users[r.user];
+        for (const auto& child : node.children_) self(*child, self);
+    };
+    visit(*root_, visit);
+}
+
+FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16string& name, bool isFile,
+                                          IFindFolderPrompt& prompt) {
+    if (!parent) return nullptr;
+    FolderNode* node = isFile ? InsertFileNode(*parent, InsertPos{parent->children_.size()}, name)
+                              : FindChild(*parent, name);
+    if (node) return node;
+
+    storedNodeMissing_ = true;
+    if (skipAll_) return nullptr;
+    std::u16string missing = NodePath(*parent);
+    if (!missing.empty()) missing.push_back(u'\\');
+    missing += name;
+    for (;;) {
+        const FindFolderAnswer answer = prompt.Ask(missing, isFile);
+        if (answer.kind == FindFolderAnswer::SkipAll) skipAll_ = true;
+        if (answer.kind != FindFolderAnswer::Ok) return nullptr;
+        const bool exists = isFile ? shell_.FileExists(answer.path) : shell_.FolderExists(answer.path);
+        if (exists) return RestoreAt(answer.path, isFile);
+    }
+}
+
+FolderNode* FolderTree::RestoreAt(const std::u16string& path, bool isFile) {
+    if (!isFile) return FindNode(path, true);
+    const std::u16string_view name = LastComponent(path);
+    if (name.size() == path.size()) return nullptr;  // no separator: no folder to put it in
+    FolderNode* folder = FindNode(FolderPart(path), true);
+    InsertPos pos;
+    if (!folder || !FindFileInsertPos(*folder, name, pos)) return nullptr;
+    return InsertFileNode(*folder, pos, name);
+}
+
+void FolderTree::ExpandConfiguredFrom(FolderNode& node) {
+    Collapse(node);
+    if (!IsConfigured(node)) {
+        // The whole branch folds away: a node below keeping its expanded state would open again
+        // with its parent, and the branch holds nothing configured to show.
+        ForEachNode(node, [this](FolderNode& n) { Collapse(n); });
+        return;
+    }
+    if (node.parent_) Expand(*node.parent_);
+    for (auto& child : node.children_) ExpandConfiguredFrom(*child);
+}
+
+void FolderTree::ExpandConfigured() {
+    if (!root_) return;
+    {
+        TreeWait wait(host_);
+        ExpandConfiguredFrom(*root_);
+    }
+    if (selected_) ShowNode(*selected_);
+}
+
+void FolderTree::ResetUserInTree(std::uint16_t user) {
+    if (!root_) return;
+    ForEachNode(*root_, [user](FolderNode& node) {
+        if (!node.item_->GetUserAttr(user).IsZero()) node.item_->ResetUser(user);
+    });
+}
+
+void FolderTree::ResetUser(std::uint16_t user, bool refresh) {
+    ResetUserInTree(user);
+    if (refresh) Propagate(nullptr, user);
+}
+
+void FolderTree::RenumberUserInTree(std::uint16_t oldUser, std::uint16_t newUser) {
+    if (!root_) return;
+    ForEachNode(*root_, [=](FolderNode& node) { node.item_->RenumberUser(oldUser, newUser); });
+}
+
+void FolderTree::CopyUserInTree(std::uint16_t from, std::uint16_t to) {
+    if (!root_) return;
+    ForEachNode(*root_, [=](FolderNode& node) {
+        const AttrPair pair = node.item_->GetUserAttr(from);
+        if (pair != node.item_->GetUserAttr(to)) node.item_->SetUserAttr(to, pair);
+    });
+    if (to == host_.CurrentUser()) Propagate(nullptr, to);
+}
+
+}  // namespace qv
