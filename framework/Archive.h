@@ -90,6 +90,9 @@ public:
     void Skip(std::uint64_t size);
 
     std::size_t Offset() const { return pos_; }
+    // The bytes being read, so that a record already checked can be read again on its own.
+    const std::uint8_t* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
     std::size_t Remaining() const { return size_ - pos_; }
     bool AtEnd() const { return pos_ == size_; }
 

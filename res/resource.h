@@ -467,6 +467,8 @@
 #define IDP_OTHER_PRODUCT_RUNNING                    7058
 #define IDP_CANNOT_LOCK_VIRTUAL                      7059
 #define IDP_32BIT_ON_64BIT                           7060
+#define IDP_RULE_FILE_TOO_LARGE                      7070
+#define IDP_RULE_FILE_BAD_USER_NAME                  7071
 
 // ---- Default filters (rows of tab-separated fields, read from the first id upwards) and the
 // columns of the filters list

@@ -1,0 +1,674 @@
+#include "cli/Qvc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
+
+#include "cli/Json.h"
+#include "document/PasswordList.h"
+#include "document/QvaDocument.h"
+#include "document/QvaFile.h"
+#include "document/RuleFileBuilder.h"
+#include "document/RuleFileReader.h"
+#include "framework/Text.h"
+#include "platform/HostShellNamespace.h"
+#include "platform/MemoryFileSystem.h"
+#include "platform/Paths.h"
+
+namespace qv::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+fs::path PathFromUtf8(const std::string& s) {
+    const std::u8string u8(s.begin(), s.end());
+    return fs::path(u8);
+}
+
+std::string PathToUtf8(const fs::path& p) {
+    const std::u8string u8 = p.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// ---- dump ---------------------------------------------------------------------------------------
+
+void Words(JsonWriter& j, const std::vector<std::uint32_t>& words) {
+    j.BeginArray();
+    for (auto w : words) j.Number(w);
+    j.EndArray();
+}
+
+void Item(JsonWriter& j, const StoredItem& item, bool folder) {
+    j.BeginObject();
+    j.Key("default");
+    j.BeginArray();
+    j.Number(item.defaultAttr.access);
+    j.Number(item.defaultAttr.visibility);
+    j.EndArray();
+    j.Key("users");
+    j.BeginArray();
+    for (const UserAttr& u : item.users) {
+        j.BeginArray();
+        j.Number(u.user);
+        j.Number(u.access);
+        j.Number(u.visibility);
+        j.EndArray();
+    }
+    j.EndArray();
+    if (item.reserved) {
+        j.Key("reserved");
+        j.Hex(*item.reserved);
+    }
+    if (folder && item.passwordCode) {
+        j.Key("passwordCode");
+        j.Number(*item.passwordCode);
+    }
+    if (folder && item.lockBlock) {
+        j.Key("lockBlock");
+        j.Hex(*item.lockBlock);
+    }
+    j.EndObject();
+}
+
+// Nesting is bounded by the reader (kMaxStoredTreeDepth), so recursion stays within the stack.
+void Node(JsonWriter& j, const StoredFolderSection& s, std::uint32_t index) {
+    const StoredNode& n = s.nodes[index];
+    j.BeginObject();
+    j.Key("name");
+    j.Text(n.name);
+    if (n.isFile) {
+        j.Key("isFile");
+        j.Bool(*n.isFile);
+    }
+    j.Key("item");
+    Item(j, n.item, true);
+    j.Key("children");
+    j.BeginArray();
+    for (std::uint32_t c : n.children) Node(j, s, c);
+    j.EndArray();
+    j.EndObject();
+}
+
+std::string DumpQva(const std::vector<std::uint8_t>& bytes) {
+    ArchiveReader ar(bytes);
+    const QvaFile f = ParseQvaFile(ar);
+    JsonWriter j;
+    j.BeginObject();
+    j.Key("kind");
+    j.Text("qva");
+    j.Key("tag");
+    j.Text(f.header.tag);
+    j.Key("version");
+    j.Number(f.header.version);
+    j.Key("legacy");
+    j.Bool(f.header.legacy);
+    if (f.header.block) {
+        j.Key("headerBlock");
+        j.Hex(*f.header.block);
+    }
+    j.Key("users");
+    j.BeginArray();
+    j.BeginObject();
+    j.Key("index");
+    j.Number(0);
+    j.Key("name");
+    j.Text("Default");
+    if (f.users.defaultPermissions) {
+        j.Key("permissions");
+        Words(j, *f.users.defaultPermissions);
+    }
+    j.EndObject();
+    for (const StoredUser& u : f.users.users) {
+        j.BeginObject();
+        j.Key("index");
+        j.Number(u.index);
+        j.Key("name");
+        j.Text(u.name);
+        j.Key("permissions");
+        Words(j, u.permissions);
+        j.EndObject();
+    }
+    j.EndArray();
+    if (f.blockA) {
+        j.Key("blockA");
+        j.Hex(*f.blockA);
+    }
+    const StoredFolderSection& s = f.folders;
+    if (s.rootPasswordCode) {
+        j.Key("rootPasswordCode");
+        j.Number(*s.rootPasswordCode);
+    }
+    j.Key("trusted");
+    j.BeginObject();
+    j.Key("kind");
+    j.Number(s.listKind);
+    if (s.listOption) {
+        j.Key("inverse");
+        j.Bool(*s.listOption);
+    }
+    if (s.listKind == 2) {
+        j.Key("list");
+        j.BeginArray();
+        for (const auto& p : s.list) j.Text(p);
+        j.EndArray();
+    }
+    j.EndObject();
+    if (s.extraBlock) {
+        j.Key("extraBlock");
+        j.Hex(*s.extraBlock);
+    }
+    j.Key("tree");
+    if (s.nodes.empty())
+        j.Null();
+    else
+        Node(j, s, 0);
+    if (f.filters) {
+        static const char* const keys[] = {"name",          "applyFiles",    "exceptFiles",  "applyFolders",
+                                           "exceptFolders", "applyModules",  "exceptModules", "comments"};
+        j.Key("filters");
+        j.BeginArray();
+        for (const StoredFilter& flt : *f.filters) {
+            j.BeginObject();
+            for (std::size_t c = 0; c < flt.texts.size(); ++c) {
+                j.Key(keys[c]);
+                j.Text(flt.texts[c]);
+            }
+            j.Key("item");
+            Item(j, flt.item, false);
+            j.Key("filterReserved");
+            j.Hex(flt.item.filterReserved.value_or(std::vector<std::uint8_t>()));
+            j.EndObject();
+        }
+        j.EndArray();
+    }
+    if (f.blockB) {
+        j.Key("blockB");
+        j.Hex(*f.blockB);
+    }
+    j.EndObject();
+    return j.Take();
+}
+
+void Level(JsonWriter& j, const QvdLevel* level) {
+    if (!level) {
+        j.Null();
+        return;
+    }
+    j.BeginObject();
+    j.Key("mixed");
+    j.Number(level->mixed);
+    j.Key("access");
+    j.Number(level->access);
+    j.Key("inheritedVisibility");
+    j.Number(level->inheritedVisibility);
+    j.Key("entries");
+    j.BeginArray();
+    for (const QvdEntry& e : level->entries) {
+        j.BeginObject();
+        j.Key("shortName");
+        if (e.shortName)
+            j.Text(*e.shortName);
+        else
+            j.Null();
+        j.Key("name");
+        j.Text(e.name);
+        j.Key("access");
+        j.Number(e.access);
+        j.Key("flags");
+        j.Number(e.flags);
+        j.Key("level");
+        Level(j, e.level.get());
+        j.EndObject();
+    }
+    j.EndArray();
+    j.EndObject();
+}
+
+std::string DumpQvd(const std::vector<std::uint8_t>& bytes) {
+    const QvdFile f = ParseQvdFile(bytes);
+    JsonWriter j;
+    j.BeginObject();
+    j.Key("kind");
+    j.Text("qvd");
+    if (f.empty) {
+        j.Key("empty");
+        j.Bool(true);
+        j.EndObject();
+        return j.Take();
+    }
+    j.Key("magic");
+    j.Number(f.magic);
+    j.Key("version");
+    j.Number(f.version);
+    j.Key("lengths");
+    j.BeginObject();
+    static const char* const lengthKeys[] = {"tree", "filters", "trusted", "listing"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        j.Key(lengthKeys[i]);
+        j.Number(f.lengths[i]);
+    }
+    j.EndObject();
+    j.Key("endOffset");
+    j.Number(f.endOffset);
+    j.Key("permissions");
+    j.BeginArray();
+    for (auto w : f.permissions) j.Number(w);
+    j.EndArray();
+    j.Key("tree");
+    Level(j, f.tree.get());
+    j.Key("filters");
+    j.BeginArray();
+    static const char* const maskKeys[] = {"exceptModules", "applyModules", "exceptFolders",
+                                           "applyFolders",  "exceptFiles",  "applyFiles"};
+    for (const QvdFilter& flt : f.filters) {
+        j.BeginObject();
+        for (std::size_t i = 0; i < 6; ++i) {
+            j.Key(maskKeys[i]);
+            j.BeginArray();
+            for (const auto& m : flt.masks[i]) j.Text(m);
+            j.EndArray();
+        }
+        j.Key("access");
+        j.Number(flt.access);
+        j.EndObject();
+    }
+    j.EndArray();
+    j.Key("trusted");
+    if (f.trusted) {
+        j.BeginObject();
+        j.Key("option");
+        j.Number(f.trusted->option);
+        j.Key("list");
+        j.BeginArray();
+        for (const auto& p : f.trusted->list) j.Text(p);
+        j.EndArray();
+        j.EndObject();
+    } else {
+        j.Null();
+    }
+    j.Key("listing");
+    j.BeginArray();
+    for (const auto& p : f.listing) j.Text(p);
+    j.EndArray();
+    j.Key("endMarker");
+    j.Number(f.endMarker);
+    j.EndObject();
+    return j.Take();
+}
+
+std::string DumpQvp(const std::vector<std::uint8_t>& bytes) {
+    const QvpFile f = ParseQvpFile(bytes);
+    JsonWriter j;
+    j.BeginObject();
+    j.Key("kind");
+    j.Text("qvp");
+    j.Key("header");
+    j.Hex(f.header);
+    j.Key("masterPasswordCode");
+    j.Number(f.masterPasswordCode);
+    j.Key("records");
+    j.BeginArray();
+    for (const QvpRecord& r : f.records) {
+        j.BeginObject();
+        j.Key("code");
+        j.Number(r.code);
+        j.Key("path");
+        j.Text(r.path);
+        j.EndObject();
+    }
+    j.EndArray();
+    j.EndObject();
+    return j.Take();
+}
+
+int Usage(std::ostream& err, const std::string& problem) {
+    err << "qvc: " << problem << "\n" << QvcUsage();
+    return kExitUsage;
+}
+
+int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> file;
+    std::optional<std::string> kind;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--as") {
+            if (i + 1 >= args.size()) return Usage(err, "--as needs qva, qvd or qvp");
+            kind = Lower(args[++i]);
+            if (*kind != "qva" && *kind != "qvd" && *kind != "qvp") return Usage(err, "--as needs qva, qvd or qvp");
+        } else if (!args[i].empty() && args[i][0] == '-' && args[i] != "-") {
+            return Usage(err, "unknown option " + args[i]);
+        } else if (file) {
+            return Usage(err, "dump takes one file");
+        } else {
+            file = args[i];
+        }
+    }
+    if (!file) return Usage(err, "dump needs a file");
+    const fs::path path = PathFromUtf8(*file);
+    if (!kind) {
+        const std::string ext = Lower(PathToUtf8(path.extension()));
+        if (ext == ".qva" || ext == ".qvd" || ext == ".qvp")
+            kind = ext.substr(1);
+        else
+            return Usage(err, "cannot tell the kind of " + *file + " from its name; add --as qva|qvd|qvp");
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!ReadHostFile(path, bytes)) {
+        err << "qvc: " << *file << ": cannot read the file\n";
+        return kExitFailed;
+    }
+    try {
+        const std::string json = *kind == "qva" ? DumpQva(bytes) : *kind == "qvd" ? DumpQvd(bytes) : DumpQvp(bytes);
+        out << json << "\n";
+    } catch (const ArchiveError& e) {
+        err << "qvc: " << *file << ": " << e.what() << " at byte " << e.Offset() << "\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+// ---- build --------------------------------------------------------------------------------------
+
+// Message boxes become lines on stderr; questions are answered with the button that gives up.
+class CliPrompts : public IPrompts {
+public:
+    explicit CliPrompts(std::ostream& err) : err_(err) {}
+    int Show(unsigned style, unsigned, const std::u16string& text) override {
+        std::u16string line = text;
+        std::replace(line.begin(), line.end(), u'\n', u' ');
+        err_ << "qvc: " << ToUtf8(line) << "\n";
+        switch (style & 0xF) {
+            case MbOkCancel:
+            case MbRetryCancel:
+            case MbYesNoCancel: return IdCancel;
+            case MbYesNo: return IdNo;
+            case MbAbortRetryIgnore: return IdAbort;
+            default: return IdOk;
+        }
+    }
+    int Advisor(unsigned, int, int def) override { return def; }
+    const IStrings& Strings() const override { return strings_; }
+
+private:
+    std::ostream& err_;
+    CompiledStrings strings_;
+};
+
+// Every stored folder or file that is gone is skipped, as Skip All does, and remembered.
+class SkipMissing : public IFindFolderPrompt {
+public:
+    FindFolderAnswer Ask(const std::u16string& missingPath, bool isFile) override {
+        missing.push_back({missingPath, isFile});
+        return {FindFolderAnswer::Skip, {}};
+    }
+    std::vector<std::pair<std::u16string, bool>> missing;
+};
+
+struct Headless : IFolderTreeHost, IFolderOptions, IQvaReadHost, ISystemFolders, IFilterDialogs {
+    Headless(TrustedPrograms& t, SystemVersion s) : trusted(t), system(s) {}
+    // IFolderTreeHost
+    void ShowStatus(unsigned) override {}
+    void RestoreIdleStatus() override {}
+    void BeginWait() override {}
+    void EndWait() override {}
+    void MarkModified() override {}
+    void ShowFoldersView() override {}
+    void ResetTrustedList() override {
+        qv::ResetTrustedList(trusted.trustedList, system);
+        trusted.trustedInverse = false;
+    }
+    std::uint16_t CurrentUser() const override { return 0; }
+    // IFolderOptions: no presets, no removable drives.
+    bool PresetSystemFolders() const override { return false; }
+    bool AllowRemovableDrives() const override { return false; }
+    bool AdvisorOff() const override { return true; }
+    // IQvaReadHost
+    void BeginReading() override {}
+    bool PermissionsNotUsed() const override { return false; }
+    // ISystemFolders
+    std::u16string WindowsFolder() const override { return {}; }
+    std::u16string SystemFolder() const override { return {}; }
+    std::u16string ProgramFolder() const override { return {}; }
+    std::u16string ProgramFolderShort() const override { return {}; }
+    // IFilterDialogs
+    bool EditProperties(FilterTexts&) override { return false; }
+    bool EditAttributes(const std::u16string&, FilterItemData&) override { return false; }
+
+    TrustedPrograms& trusted;
+    SystemVersion system;
+};
+
+class CliBuildHost : public IRuleBuildHost {
+public:
+    CliBuildHost(std::u16string folder, std::uint32_t masterCode) : folder_(std::move(folder)), code_(masterCode) {}
+    bool RefuseWhileProtected() override { return false; }
+    bool SaveAllModified() override { return true; }
+    bool RefreshInProgress() const override { return false; }
+    bool DocumentIsActive() const override { return true; }
+    std::u16string DocumentPath() const override { return {}; }
+    std::u16string WorkingFolder() const override { return folder_; }
+    void AnnounceWorkingFolder(const std::u16string&) override {}
+    bool PermissionsNotUsed() const override { return false; }
+    std::uint32_t MasterPasswordCode() const override { return code_; }
+    void ImportPasswordList() override {}
+    void ShowStatus(unsigned, const std::u16string&) override {}
+    void RestoreIdleStatus() override {}
+    void BeginWait() override {}
+    void EndWait() override {}
+
+private:
+    std::u16string folder_;
+    std::uint32_t code_;
+};
+
+constexpr char16_t kStage[] = u"Q:\\Build";
+
+bool ParseCode(const std::string& s, std::uint32_t& out) {
+    if (s.empty()) return false;
+    std::size_t used = 0;
+    try {
+        const unsigned long long v = std::stoull(s, &used, 0);
+        if (used != s.size() || v > 0xFFFFFFFFull || s[0] == '-') return false;
+        out = static_cast<std::uint32_t>(v);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Moves the built files into `dir`: each is written beside its target first, and only when all
+// of them are there do they replace the targets; then the other "*.QVD" files go, as in a full
+// build. On failure every file written so far is removed.
+bool Publish(MemoryFileSystem& stage, const fs::path& dir, std::ostream& err) {
+    std::vector<DirEntry> entries;
+    stage.ListFolder(kStage, entries);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        err << "qvc: cannot create the output folder " << PathToUtf8(dir) << "\n";
+        return false;
+    }
+    std::vector<std::pair<fs::path, fs::path>> written;  // temporary, target
+    auto undo = [&] {
+        for (auto& [temp, target] : written) fs::remove(temp, ec);
+    };
+    for (const DirEntry& e : entries) {
+        const MemoryFileSystem::Node* node = stage.Find(JoinPath(kStage, e.name));
+        const fs::path target = dir / fs::path(e.name);
+        fs::path temp = target;
+        temp += ".qvc-tmp";
+        std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
+        if (outFile) written.push_back({temp, target});
+        if (outFile) outFile.write(reinterpret_cast<const char*>(node->bytes.data()),
+                                   static_cast<std::streamsize>(node->bytes.size()));
+        outFile.close();
+        if (!outFile) {
+            err << "qvc: cannot write " << PathToUtf8(target) << "\n";
+            undo();
+            return false;
+        }
+    }
+    for (auto& [temp, target] : written) {
+        fs::rename(temp, target, ec);
+        if (ec) {
+            err << "qvc: cannot replace " << PathToUtf8(target) << "\n";
+            undo();
+            return false;
+        }
+    }
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::u16string name = it->path().filename().u16string();
+        if (name.size() < 4 || !EqualsNoCase(std::u16string_view(name).substr(name.size() - 4), u".QVD")) continue;
+        const bool built = std::any_of(entries.begin(), entries.end(),
+                                       [&](const DirEntry& e) { return EqualsNoCase(e.name, name); });
+        std::error_code rm;
+        if (!built && it->is_regular_file(rm)) fs::remove(it->path(), rm);
+    }
+    return true;
+}
+
+int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlatform& platform) {
+    std::optional<std::string> doc;
+    std::optional<std::string> outDir;
+    std::uint32_t masterCode = 0;
+    auto host = std::make_unique<HostShellNamespace>();
+    bool mapped = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--out" || a == "--map" || a == "--master-code") {
+            if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "--out") {
+                outDir = v;
+            } else if (a == "--master-code") {
+                if (!ParseCode(v, masterCode)) return Usage(err, "--master-code needs a number from 0 to 4294967295");
+            } else {
+                if (v.size() < 4 || v[1] != ':' || v[2] != '=' ||
+                    !std::isalpha(static_cast<unsigned char>(v[0])))
+                    return Usage(err, "--map needs X:=HOSTDIR");
+                const fs::path hostDir = PathFromUtf8(v.substr(3));
+                std::error_code ec;
+                if (!fs::is_directory(hostDir, ec)) {
+                    err << "qvc: " << v.substr(3) << " is not a folder\n";
+                    return kExitFailed;
+                }
+                host->Mount(static_cast<char16_t>(v[0]), fs::absolute(hostDir, ec));
+                mapped = true;
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage(err, "unknown option " + a);
+        } else if (doc) {
+            return Usage(err, "build takes one document");
+        } else {
+            doc = a;
+        }
+    }
+    if (!doc) return Usage(err, "build needs a document");
+    if (!outDir) return Usage(err, "build needs --out DIR");
+
+    std::vector<std::uint8_t> bytes;
+    if (!ReadHostFile(PathFromUtf8(*doc), bytes)) {
+        err << "qvc: " << *doc << ": cannot read the file\n";
+        return kExitFailed;
+    }
+
+    std::unique_ptr<IShellNamespace> ns;
+    if (!mapped && platform.realNamespace) ns = platform.realNamespace();
+    if (!ns) ns = std::move(host);
+
+    // The document opened as the program opens it.
+    const SystemVersion system{true, false};
+    CliPrompts prompts(err);
+    TrustedPrograms trusted;
+    Headless headless(trusted, system);
+    UserList users([] {});
+    FolderTree tree(*ns, headless, headless, system);
+    FilterList filters(FilterListServices{prompts, headless, headless, users, system, [] {}});
+    users.AddStore(tree);
+    users.AddStore(filters);
+    tree.BuildTree();
+    QvaHeaderState header;
+    Reserved blockA, blockB, folderBlock;
+    QvaParts parts{header, users, tree, filters, trusted, blockA, blockB, folderBlock};
+    SkipMissing skip;
+    if (bytes.empty()) {
+        err << "qvc: " << *doc << ": the document is empty\n";
+        return kExitFailed;
+    }
+    try {
+        ArchiveReader ar(bytes);
+        ReadQva(ar, parts, QvaReadServices{prompts, skip, headless, system});
+    } catch (const ArchiveError& e) {
+        err << "qvc: " << *doc << ": " << e.what() << " at byte " << e.Offset() << "\n";
+        return kExitFailed;
+    }
+    for (const auto& [path, isFile] : skip.missing)
+        err << "qvc: skipped missing " << (isFile ? "file " : "folder ") << ToUtf8(path) << "\n";
+
+    // Built in memory first, so a refused build leaves nothing behind.
+    MemoryFileSystem stage;
+    stage.AddFolder(kStage);
+    CliBuildHost buildHost(kStage, masterCode);
+    RuleFileBuilder builder(RuleBuildSources{users, tree, filters, trusted}, buildHost, stage, prompts);
+    if (!builder.BuildRuleFiles()) {
+        err << "qvc: no rule file was written\n";
+        return kExitFailed;
+    }
+    if (!stage.Find(JoinPath(kStage, kPasswordListName))) {
+        err << "qvc: the password-lock file could not be built\n";
+        return kExitFailed;
+    }
+    return Publish(stage, PathFromUtf8(*outDir), err) ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+std::string QvcUsage() {
+    return "usage:\n"
+           "  qvc dump FILE [--as qva|qvd|qvp]\n"
+           "      Prints a restrictions document (.qva), a rule file (.qvd) or the password-lock\n"
+           "      file (.qvp) as JSON. The kind comes from the file's extension unless --as says.\n"
+           "  qvc build DOC.qva --out DIR [--map X:=HOSTDIR]... [--master-code N]\n"
+           "      Opens the document as the program does and writes every user's rule file and\n"
+           "      Quorva.QVP into DIR. --map mounts a host folder as drive X: (a fixed drive without\n"
+           "      short names); without --map the Windows build reads the real drives. Stored\n"
+           "      folders and files that are gone are skipped and listed on stderr. --master-code\n"
+           "      puts the master-password code into Quorva.QVP (default 0: none).\n"
+           "  qvc --help\n"
+           "exit codes: 0 done, 1 a file could not be read, was malformed or could not be built,\n"
+           "2 bad usage.\n";
+}
+
+int RunQvc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const QvcPlatform& platform) {
+    if (args.empty()) return Usage(err, "no command");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << QvcUsage();
+        return kExitOk;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "dump") return Dump(rest, out, err);
+    if (args[0] == "build") return Build(rest, err, platform);
+    return Usage(err, "unknown command " + args[0]);
+}
+
+}  // namespace qv::cli

@@ -1,0 +1,116 @@
+#include "document/PasswordList.h"
+
+#include "framework/Text.h"
+#include "platform/Paths.h"
+#include "res/resource.h"
+
+namespace qv {
+
+namespace {
+
+void PutDword(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t GetDword(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void AppendRecord(std::vector<std::uint8_t>& out, std::uint32_t code, std::u16string_view path) {
+    std::uint8_t c[4];
+    PutDword(c, code);
+    out.insert(out.end(), c, c + 4);
+    for (char16_t ch : path) {
+        out.push_back(static_cast<std::uint8_t>(ch));
+        out.push_back(static_cast<std::uint8_t>(ch >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+}
+
+}  // namespace
+
+QVP_DATA::QVP_DATA() {
+    bytes[0] = 'Q';
+    bytes[1] = 'V';
+    bytes[2] = 'P';
+    PutDword(bytes.data() + 4, kSize);
+    PutDword(bytes.data() + 12, 1);
+}
+
+void QVP_DATA::SetMasterPasswordCode(std::uint32_t code) { PutDword(bytes.data() + kMasterCodeOffset, code); }
+
+std::uint32_t QVP_DATA::MasterPasswordCode() const { return GetDword(bytes.data() + kMasterCodeOffset); }
+
+bool QVP_DATA::IsValid() const {
+    const QVP_DATA fresh;
+    for (std::size_t i = 0; i < kSize; ++i)
+        if (i < kMasterCodeOffset || i >= kMasterCodeOffset + 4)
+            if (bytes[i] != fresh.bytes[i]) return false;
+    return true;
+}
+
+std::vector<std::uint8_t> EncodePasswordList(FolderTree& tree, std::uint32_t masterCode) {
+    QVP_DATA header;
+    header.SetMasterPasswordCode(masterCode);
+    std::vector<std::uint8_t> out(header.bytes.begin(), header.bytes.end());
+
+    std::vector<const FolderNode*> stack;
+    if (const FolderNode* root = tree.Computer())
+        for (auto it = root->Children().rbegin(); it != root->Children().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const FolderNode* node = stack.back();
+        stack.pop_back();
+        for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it) stack.push_back(it->get());
+        const std::uint32_t code = node->Item().PasswordCode();
+        if (code == 0) continue;
+
+        const std::u16string path = tree.FilePath(*node);
+        const bool drive = node->Item().DriveType() != 0;
+        std::u16string alternative = path;
+        if (drive) {
+            StripBackSlash(alternative);
+        } else {
+            std::u16string shortPath;
+            if (tree.Shell().ShortPath(path, shortPath)) alternative = shortPath;
+        }
+        AppendRecord(out, code, path);
+        if (!EqualsNoCase(alternative, path)) AppendRecord(out, code, alternative);
+        // A drive has no folder part: "C:\" would give "C:\C:".
+        if (!drive) {
+            const std::u16string mixed = JoinPath(FolderPart(path), LastComponent(alternative));
+            if (!EqualsNoCase(mixed, path) && !EqualsNoCase(mixed, alternative)) AppendRecord(out, code, mixed);
+        }
+    }
+    out.insert(out.end(), 6, 0);
+    return out;
+}
+
+bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts, const std::u16string& workingFolder,
+                       std::uint32_t masterCode, const std::function<void()>& importQvp) {
+    const std::u16string path = JoinPath(workingFolder, kPasswordListName);
+    std::uint32_t oldAttributes = 0;
+    const bool hadFile = files.GetAttributes(path, oldAttributes);
+    if (hadFile) {
+        FileError ignored;
+        files.SetAttributes(path, AttrNormal);
+        files.RemoveFile(path, ignored);
+    }
+    const std::vector<std::uint8_t> bytes = EncodePasswordList(tree, masterCode);
+    bool written = false;
+    for (;;) {
+        FileError error = FileError::None;
+        // Written beside and moved into place, so the driver never meets half a file.
+        if (WriteFileSafely(files, path, bytes.data(), bytes.size(), error)) {
+            written = true;
+            break;
+        }
+        if (prompts.MsgFmt(MbRetryCancel | MbIconError, IDP_CANNOT_WRITE_QVP, {path}) != IdRetry) break;
+    }
+    std::uint32_t now = 0;
+    if (files.GetAttributes(path, now)) files.SetAttributes(path, hadFile ? oldAttributes : AttrArchive);
+    if (importQvp) importQvp();
+    return written;
+}
+
+}  // namespace qv

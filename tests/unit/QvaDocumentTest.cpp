@@ -1,0 +1,383 @@
+// The QVA file over the model: round trips of everything a document holds, the layouts of every
+// version, and damaged files.
+#include <gtest/gtest.h>
+
+#include "res/resource.h"
+#include "support/DocumentFixture.h"
+
+namespace qv::test {
+namespace {
+
+std::vector<std::uint8_t> Block(std::initializer_list<std::uint8_t> b) { return b; }
+
+class QvaTest : public DocumentTestBase {
+protected:
+    // A document with something in every part.
+    void FillDocument() {
+        QV_RESTRICTIONS r;
+        r.SetFlag(PermGroupCommon, 0x4, PermRestricted);
+        users.FindUser(0)->restrictions = r;
+        QV_RESTRICTIONS alice;
+        alice.SetFlag(PermGroupExplorer, 0x10, PermPermitted);
+        users.AppendUser(u"alice", 1, alice);
+        users.AppendUser(u"bob", 2, {});
+        Node(u"C:\\Data").Item().SetUserAttr(0, 2, 0);
+        Node(u"C:\\Data").Item().SetUserAttr(2, 0, 3);
+        Node(u"C:\\Data\\Private").Item().SetPasswordCode(0xCAFE);
+        Node(u"C:\\Data\\Private").Item().SetLockOption(true);
+        Node(u"C:\\Windows").Item().ReservedBlock().Assign(Block({1, 2, 3}));
+        FolderNode& data = Node(u"C:\\Data");
+        FolderTree::InsertPos pos;
+        ASSERT_TRUE(tree.FindFileInsertPos(data, u"a.txt", pos));
+        tree.InsertFileNode(data, pos, u"a.txt")->Item().SetUserAttr(1, 3, 0);
+        trusted.trustedList = {u"explorer", u"backup.exe"};
+        trusted.trustedInverse = true;
+        AddFilter(u"Docs", {u"", u"*.doc", u"", u"C:\\", u"", u"", u"", u"note"}, 2);
+        filters.GetFilterRow(0)->item->SetUserAttr(1, 3, 0);
+        header.block.Assign(Block({9}));
+        blockA.Assign(Block({0xA, 0xA}));
+        blockB.Assign(Block({0xB}));
+        folderBlock.Assign(Block({0xF, 0xF, 0xF}));
+    }
+};
+
+TEST_F(QvaTest, WrittenAndReadBackGivesTheSameFile) {
+    FillDocument();
+    const std::vector<std::uint8_t> first = Write();
+    Read(first);
+    EXPECT_EQ(Write(), first);
+    EXPECT_FALSE(tree.StoredNodeMissing());
+}
+
+TEST_F(QvaTest, ReadBackRestoresEveryPart) {
+    FillDocument();
+    const auto bytes = Write();
+    // Change everything, then read the file again.
+    users.ResetUserList();
+    trusted = {};
+    blockA.Reset();
+    blockB.Reset();
+    folderBlock.Reset();
+    header.block.Reset();
+    filters.DeleteAllFilters();
+    Read(bytes);
+
+    ASSERT_EQ(users.UserCount(), 3u);
+    EXPECT_EQ(users.At(1).name, u"alice");
+    EXPECT_EQ(users.At(2).name, u"bob");
+    EXPECT_EQ(users.At(1).restrictions.GetFlag(PermGroupExplorer, 0x10), PermPermitted);
+    EXPECT_EQ(users.At(0).restrictions.GetFlag(PermGroupCommon, 0x4), PermRestricted);
+    FolderNode* data = tree.FindNode(u"C:\\Data", false);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Item().GetUserAttr(0), (AttrPair{2, 0}));
+    EXPECT_EQ(data->Item().GetUserAttr(2), (AttrPair{0, 3}));
+    FolderNode* priv = tree.FindNode(u"C:\\Data\\Private", false);
+    ASSERT_NE(priv, nullptr);
+    EXPECT_EQ(priv->Item().PasswordCode(), 0xCAFEu);
+    EXPECT_TRUE(priv->Item().LockOption());
+    FolderNode* file = tree.FindNode(u"C:\\Data\\a.txt", false);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->IsFile());
+    EXPECT_EQ(file->Item().GetUserAttr(1), (AttrPair{3, 0}));
+    EXPECT_EQ(tree.FindNode(u"C:\\Windows", false)->Item().ReservedBlock().Bytes(), Block({1, 2, 3}));
+    EXPECT_EQ(trusted.trustedList, (std::vector<std::u16string>{u"explorer", u"backup.exe"}));
+    EXPECT_TRUE(trusted.trustedInverse);
+    ASSERT_EQ(filters.Count(), 1u);
+    EXPECT_EQ(filters.GetFilterRow(0)->texts[ColApplyFolders], u"C:\\");
+    EXPECT_EQ(filters.GetFilterRow(0)->item->GetUserAttr(1), (AttrPair{3, 0}));
+    EXPECT_EQ(header.block.Bytes(), Block({9}));
+    EXPECT_EQ(blockA.Bytes(), Block({0xA, 0xA}));
+    EXPECT_EQ(blockB.Bytes(), Block({0xB}));
+    EXPECT_EQ(folderBlock.Bytes(), Block({0xF, 0xF, 0xF}));
+    EXPECT_EQ(header.version, 1537u);
+}
+
+TEST_F(QvaTest, EmptyListWithInverseOptionKeepsTheOption) {
+    trusted.trustedList.clear();
+    trusted.trustedInverse = true;
+    Read(Write());
+    EXPECT_TRUE(trusted.trustedList.empty());
+    EXPECT_TRUE(trusted.trustedInverse);
+}
+
+// The file bytes of a document without anything: header, users, block A, folder section.
+std::vector<std::uint8_t> EmptyDocumentPrefix() {
+    MemFile mem;
+    ArchiveWriter w(mem);
+    w.String(u"QVNT");
+    w.Byte(6);
+    w.Byte(1);
+    w.Dword(0);                                  // header block
+    for (int i = 0; i < 10; ++i) w.Dword(0);     // user 0's permissions
+    w.Dword(0);                                  // their block
+    w.Word(0);                                   // no users
+    w.Dword(0);                                  // block A
+    w.Int32(1);                                  // no trusted list
+    w.Dword(0);                                  // extra block
+    return mem.TakeBytes();
+}
+
+TEST_F(QvaTest, EmptyTreeIsTheEndMarkerAlone) {
+    trusted.trustedList.clear();
+    std::vector<std::uint8_t> expected = EmptyDocumentPrefix();
+    for (std::uint8_t b : {0xFF, 0xFE, 0xFF, 0x01, 0x3A, 0x00}) expected.push_back(b);  // ":"
+    for (std::uint8_t b : {0xFF, 0xFE, 0xFF, 0x00}) expected.push_back(b);              // no filters
+    for (std::uint8_t b : {0, 0, 0, 0}) expected.push_back(b);                           // block B
+    EXPECT_EQ(Write(), expected);
+}
+
+TEST_F(QvaTest, ConfiguredRootWithoutChildNodesReadsBack) {
+    // The computer node was never expanded: it has no child nodes in the tree.
+    ASSERT_TRUE(tree.Computer()->Children().empty());
+    tree.Computer()->Item().SetUserAttr(0, 2, 0);
+    const auto bytes = Write();
+    Read(bytes);
+    EXPECT_EQ(tree.Computer()->Item().GetUserAttr(0), (AttrPair{2, 0}));
+}
+
+// Hand-made files of the older layouts.
+class OldFile {
+public:
+    OldFile(std::u16string_view tag, unsigned version) : w_(mem_), version_(version) {
+        w_.String(tag);
+        w_.Byte(static_cast<std::uint8_t>(version / 256));
+        w_.Byte(static_cast<std::uint8_t>(version % 256));
+        if (version >= 1040) w_.Dword(0);
+    }
+    void Permissions(std::uint32_t first) {
+        w_.Dword(first);
+        for (int i = 1; i < (version_ >= 1033 ? 10 : 4); ++i) w_.Dword(0);
+        if (version_ >= 1033) w_.Dword(0);
+    }
+    void Item(std::uint8_t access, std::uint8_t visibility) {
+        w_.Byte(access);
+        w_.Byte(visibility);
+        w_.Word(0);
+        if (version_ >= 1033) {
+            w_.Dword(0);  // reserved
+            w_.Dword(0);  // password code
+            w_.Dword(8);  // lock block
+            w_.Qword(0);
+        }
+    }
+    void Node(std::u16string_view name, std::uint8_t access, std::uint8_t visibility) {
+        w_.String(name);
+        if (version_ >= 1033) w_.Int32(0);
+        Item(access, visibility);
+    }
+    ArchiveWriter& W() { return w_; }
+    std::vector<std::uint8_t> Bytes() { return mem_.Bytes(); }
+
+private:
+    MemFile mem_;
+    ArchiveWriter w_;
+    unsigned version_;
+};
+
+TEST_F(QvaTest, VersionBelow1026KeepsDefaultPermissionsAndGetsDefaultFilters) {
+    OldFile f(u"QVNT", 1025);
+    f.W().Word(1);
+    f.W().String(u"carol");
+    f.W().Word(1);
+    f.Permissions(0x8);
+    f.W().Dword(0x1234);  // root password code
+    f.W().Int32(1);
+    f.W().Dword(0);
+    f.Node(u"", 0, 0);
+    f.W().String(u"\\");
+    f.Node(u"C:", 0, 0);
+    f.W().String(u"\\");
+    f.Node(u"Data", 3, 0);
+    f.W().String(u"/");
+    f.W().String(u"/");
+    f.W().String(u":");
+    Read(f.Bytes());
+    EXPECT_TRUE(users.At(0).restrictions.IsDefault());
+    EXPECT_EQ(users.At(1).restrictions.words[0], 0x8u);
+    EXPECT_EQ(users.At(1).restrictions.words[4], 0u);
+    EXPECT_EQ(tree.Computer()->Item().PasswordCode(), 0x1234u);
+    ASSERT_NE(tree.FindNode(u"C:\\Data", false), nullptr);
+    EXPECT_EQ(tree.FindNode(u"C:\\Data", false)->Item().GetUserAttr(0), (AttrPair{3, 0}));
+    EXPECT_GT(filters.Count(), 0u);  // the default filters
+    EXPECT_EQ(filters.GetFilterRow(0)->texts[ColName], u"Windows files");
+}
+
+TEST_F(QvaTest, Version1032ReadsUser0ButNoBlocks) {
+    OldFile f(u"QVNT", 1032);
+    f.Permissions(0x10);
+    f.W().Word(0);
+    f.W().Dword(0);
+    f.W().Int32(2);  // a list, without option before 1033
+    f.W().String(u"tool.exe");
+    f.W().String(u"");
+    f.W().Dword(2);
+    f.W().Word(0xABCD);
+    f.W().String(u":");
+    Read(f.Bytes());
+    EXPECT_EQ(users.At(0).restrictions.words[0], 0x10u);
+    EXPECT_EQ(trusted.trustedList, std::vector<std::u16string>{u"tool.exe"});
+    EXPECT_FALSE(trusted.trustedInverse);
+    EXPECT_EQ(folderBlock.Bytes(), Block({0xCD, 0xAB}));
+    EXPECT_TRUE(blockA.IsEmpty());
+}
+
+TEST_F(QvaTest, Version1033ReadsEverySection) {
+    OldFile f(u"QVNT", 1033);
+    f.Permissions(0);
+    f.W().Word(0);
+    f.W().Dword(1);  // block A
+    f.W().Byte(7);
+    f.W().Int32(0);  // neither list nor extra block: the default list stays
+    f.W().String(u":");
+    f.W().String(u"F");
+    for (int i = 0; i < 7; ++i) f.W().String(u"x");
+    f.W().Byte(2);   // the filter's record: access, visibility, no users, reserved, own block
+    f.W().Byte(0);
+    f.W().Word(0);
+    f.W().Dword(0);
+    f.W().Dword(0);
+    f.W().String(u"");
+    f.W().Dword(0);  // block B
+    Read(f.Bytes());
+    EXPECT_EQ(blockA.Bytes(), Block({7}));
+    EXPECT_FALSE(trusted.trustedList.empty());
+    ASSERT_EQ(filters.Count(), 1u);
+    EXPECT_EQ(filters.GetFilterRow(0)->item->GetUserAttr(0).access, 2);
+}
+
+TEST_F(QvaTest, LegacyTagResetsPermissionsAndWarns) {
+    OldFile f(u"Quorvane", 1033);
+    f.Permissions(0x8);
+    f.W().Word(1);
+    f.W().String(u"dave");
+    f.W().Word(1);
+    f.Permissions(0x8);
+    f.W().Dword(0);
+    f.W().Int32(1);
+    f.W().Dword(0);
+    f.W().String(u":");
+    f.W().String(u"");
+    f.W().Dword(0);
+    Read(f.Bytes());
+    EXPECT_TRUE(header.legacy);
+    EXPECT_TRUE(users.At(0).restrictions.IsDefault());
+    EXPECT_TRUE(users.At(1).restrictions.IsDefault());
+    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_LEGACY_PERMISSIONS});
+
+    prompts.asked.clear();
+    readHost.permissionsNotUsed = true;
+    Read(f.Bytes());
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // A file with the own tag read afterwards keeps its permissions.
+    users.FindUser(0)->restrictions.words[0] = 0x8;
+    Read(Write());
+    EXPECT_FALSE(header.legacy);
+    EXPECT_EQ(users.At(0).restrictions.words[0], 0x8u);
+}
+
+struct DamagedCase {
+    const char* what;
+    std::u16string tag;
+    bool badIndex;
+    bool noOpen;
+    unsigned message;
+};
+
+class QvaDamagedTest : public QvaTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(QvaDamagedTest, IsAFormatErrorAndLeavesNoTree) {
+    const DamagedCase& c = GetParam();
+    OldFile f(c.tag, 1537);
+    f.Permissions(0);
+    f.W().Word(1);
+    f.W().String(u"erin");
+    f.W().Word(c.badIndex ? 2 : 1);
+    f.Permissions(0);
+    f.W().Dword(0);
+    f.W().Int32(1);
+    f.W().Dword(0);
+    f.Node(u"", 2, 0);
+    if (!c.noOpen) f.W().String(u"\\");
+    f.W().String(u"/");
+    f.W().String(u":");
+    f.W().String(u"");
+    f.W().Dword(0);
+    try {
+        Read(f.Bytes());
+        ADD_FAILURE() << c.what << " was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Kind(), ArchiveErrorKind::Format) << c.what;
+    }
+    EXPECT_EQ(tree.Computer()->Item().GetUserAttr(0), (AttrPair{0, 0})) << c.what;
+    if (c.message)
+        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{c.message});
+    else
+        EXPECT_TRUE(prompts.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, QvaDamagedTest,
+    ::testing::Values(DamagedCase{"a file of the other family", u"QV9X", false, false, IDP_OTHER_WINDOWS_FAMILY},
+                      DamagedCase{"an unknown tag", u"QVXX", false, false, 0},
+                      DamagedCase{"a user index out of order", u"QVNT", true, false, 0},
+                      DamagedCase{"no \\ after the root", u"QVNT", false, true, 0}));
+
+TEST_F(QvaTest, MissingFolderIsSkippedWithItsSubtreeAndTheRestLoads) {
+    ns.AddFolder(u"C:\\Gone\\Deep");
+    Node(u"C:\\Gone").Item().SetUserAttr(0, 3, 0);
+    Node(u"C:\\Gone\\Deep").Item().SetUserAttr(0, 2, 0);
+    Node(u"C:\\Data").Item().SetUserAttr(0, 2, 0);
+    const auto bytes = Write();
+
+    MemoryShellNamespace other;
+    AddStandardDrives(other);
+    FolderTree fresh(other, treeHost, options, SystemVersion{true, false});
+    fresh.BuildTree();
+    QvaParts p{header, users, fresh, filters, trusted, blockA, blockB, folderBlock};
+    ArchiveReader ar(bytes);
+    ReadQva(ar, p, QvaReadServices{prompts, findFolder, readHost, SystemVersion{true, false}});
+    ASSERT_EQ(findFolder.asked.size(), 1u);  // the subtree is dropped without questions
+    EXPECT_EQ(findFolder.asked[0].first, u"C:\\Gone");
+    EXPECT_FALSE(findFolder.asked[0].second);
+    EXPECT_TRUE(fresh.StoredNodeMissing());
+    ASSERT_NE(fresh.FindNode(u"C:\\Data", false), nullptr);
+    EXPECT_EQ(fresh.FindNode(u"C:\\Data", false)->Item().GetUserAttr(0), (AttrPair{2, 0}));
+}
+
+TEST_F(QvaTest, TruncationAtEveryByteIsAnErrorAndLeavesNoTree) {
+    FillDocument();
+    const auto bytes = Write();
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_THROW(Read(cut), ArchiveError) << "cut at " << n;
+        // No half-read tree: nothing configured is left.
+        const FolderNode* root = tree.Computer();
+        for (const auto& drive : root->Children())
+            for (const auto& child : drive->Children()) ASSERT_TRUE(child->Item().IsDefault()) << "cut at " << n;
+    }
+}
+
+TEST_F(QvaTest, HostileNestingIsRefusedWithoutRecursion) {
+    OldFile f(u"QVNT", 1537);
+    f.Permissions(0);
+    f.W().Word(0);
+    f.W().Dword(0);
+    f.W().Int32(1);
+    f.W().Dword(0);
+    f.Node(u"", 0, 0);
+    f.W().String(u"\\");
+    for (int i = 0; i < 5000; ++i) {
+        f.Node(u"x", 0, 0);
+        f.W().String(u"\\");
+    }
+    try {
+        Read(f.Bytes());
+        ADD_FAILURE() << "read";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Kind(), ArchiveErrorKind::Format);
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
