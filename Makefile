@@ -25,5 +25,10 @@ test: native win
 run: win
 	@bash scripts/run.sh
 
+# The fuzzers for a longer run: FUZZ_SECONDS a target (default 600).
+FUZZ_SECONDS ?= 600
+fuzz: setup
+	@bash scripts/fuzz-smoke.sh $(BUILD)/fuzz-results $(FUZZ_SECONDS)
+
 clean:
 	rm -rf $(BUILD)
