@@ -1,0 +1,187 @@
+// Saving and loading a QVA document and the full rule-file build, for generated documents of
+// 10,000 and 100,000 configured nodes with 10 users and 50 filters. Each benchmark reports the
+// bytes it handles and its ratio to copying the same number of bytes raw; run one benchmark per
+// process (--benchmark_filter) to read its peak memory in the "maxrss_kb" counter.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "document/QvaDocument.h"
+#include "document/RuleFileBuilder.h"
+#include "framework/Text.h"
+#include "platform/MemoryFileSystem.h"
+#include "platform/MemoryShellNamespace.h"
+
+namespace qv {
+namespace {
+
+struct Quiet : IPrompts, IStrings, IFolderTreeHost, IFolderOptions, IQvaReadHost, ISystemFolders, IFilterDialogs,
+               IFindFolderPrompt, IRuleBuildHost {
+    int Show(unsigned, unsigned, const std::u16string&) override { return IdCancel; }
+    int Advisor(unsigned, int, int def) override { return def; }
+    const IStrings& Strings() const override { return *this; }
+    bool Find(unsigned, std::u16string&) const override { return false; }
+    void ShowStatus(unsigned) override {}
+    void RestoreIdleStatus() override {}
+    void BeginWait() override {}
+    void EndWait() override {}
+    void MarkModified() override {}
+    void ShowFoldersView() override {}
+    void ResetTrustedList() override {}
+    std::uint16_t CurrentUser() const override { return 0; }
+    bool PresetSystemFolders() const override { return false; }
+    bool AllowRemovableDrives() const override { return false; }
+    bool AdvisorOff() const override { return true; }
+    void BeginReading() override {}
+    bool PermissionsNotUsed() const override { return false; }
+    std::u16string WindowsFolder() const override { return {}; }
+    std::u16string SystemFolder() const override { return {}; }
+    std::u16string ProgramFolder() const override { return {}; }
+    std::u16string ProgramFolderShort() const override { return {}; }
+    bool EditProperties(FilterTexts&) override { return false; }
+    bool EditAttributes(const std::u16string&, FilterItemData&) override { return false; }
+    FindFolderAnswer Ask(const std::u16string&, bool) override { return {FindFolderAnswer::Skip, {}}; }
+    bool RefuseWhileProtected() override { return false; }
+    bool SaveAllModified() override { return true; }
+    bool RefreshInProgress() const override { return false; }
+    bool DocumentIsActive() const override { return true; }
+    std::u16string DocumentPath() const override { return {}; }
+    std::u16string WorkingFolder() const override { return u"W:\\Work"; }
+    void AnnounceWorkingFolder(const std::u16string&) override {}
+    std::uint32_t MasterPasswordCode() const override { return 0; }
+    void ImportPasswordList() override {}
+    void ShowStatus(unsigned, const std::u16string&) override {}
+};
+
+// Folders C:\Gnnn\Fnnnnnn, 100 to a group, each with a value for one of 10 users; every 50th also
+// for the default entry, every 100th with a password.
+struct Doc {
+    explicit Doc(std::size_t nodes) {
+        ns.AddDrive(u"C:", DriveFixed);
+        for (std::size_t i = 0; i < nodes; ++i) ns.AddFolder(Path(i));
+        tree.BuildTree();
+        for (int u = 1; u < 10; ++u) users.AppendUser(u"user" + ToU16(u), static_cast<std::uint16_t>(u), {});
+        for (std::size_t i = 0; i < nodes; ++i) {
+            FolderItemData& item = tree.FindNode(Path(i), true)->Item();
+            item.SetUserAttr(static_cast<std::uint16_t>(1 + i % 9), static_cast<std::uint8_t>(1 + i % 3),
+                             static_cast<std::uint8_t>(1 + i % 3));
+            if (i % 50 == 0) item.SetUserAttr(0, 2, 0);
+            if (i % 100 == 0) item.SetPasswordCode(static_cast<std::uint32_t>(i + 1));
+        }
+        for (int f = 0; f < 50; ++f) {
+            auto item = std::make_unique<FilterItemData>();
+            item->SetUserAttr(static_cast<std::uint16_t>(f % 10), 3, 0);
+            filters.SetFilterRow(true, FilterList::kAtEnd, std::move(item),
+                                 {u"Filter " + ToU16(f), u"*.exe;*.bat;*.com", u"setup.exe", u"C:\\Data\\*", u"",
+                                  u"", u"", u"generated"});
+        }
+        trusted.trustedList = {u"explorer", u"backup"};
+        files.AddFolder(u"W:\\Work");
+    }
+    static std::u16string Path(std::size_t i) {
+        return u"C:\\G" + ToU16(static_cast<std::int64_t>(i / 100)) + u"\\F" + ToU16(static_cast<std::int64_t>(i));
+    }
+    QvaParts Parts() { return {header, users, tree, filters, trusted, blockA, blockB, folderBlock}; }
+
+    Quiet q;
+    MemoryShellNamespace ns;
+    TrustedPrograms trusted;
+    UserList users{[] {}};
+    FolderTree tree{ns, q, q, SystemVersion{true, true}};
+    FilterList filters{FilterListServices{q, q, q, users, SystemVersion{true, true}, [] {}}};
+    QvaHeaderState header;
+    Reserved blockA, blockB, folderBlock;
+    MemoryFileSystem files;
+};
+
+Doc& DocOf(std::size_t nodes) {
+    static std::map<std::size_t, std::unique_ptr<Doc>> docs;
+    auto& d = docs[nodes];
+    if (!d) d = std::make_unique<Doc>(nodes);
+    return *d;
+}
+
+double MaxRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss);
+}
+
+// Seconds to copy `bytes` bytes once, the yardstick of the ratios.
+double RawCopySeconds(std::size_t bytes) {
+    std::vector<std::uint8_t> from(bytes, 1), to(bytes);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
+}
+
+void Report(benchmark::State& state, std::size_t bytes, double seconds) {
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["x_raw_copy"] = seconds / RawCopySeconds(bytes);
+    state.counters["maxrss_kb"] = MaxRssKb();
+}
+
+std::vector<std::uint8_t> Save(Doc& d) {
+    MemFile mem;
+    ArchiveWriter ar(mem);
+    WriteQva(ar, d.Parts(), SystemVersion{true, true});
+    return mem.TakeBytes();
+}
+
+void BM_QvaSave(benchmark::State& state) {
+    Doc& d = DocOf(static_cast<std::size_t>(state.range(0)));
+    std::size_t bytes = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bytes = Save(d).size();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Report(state, bytes, seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_QvaSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_QvaLoad(benchmark::State& state) {
+    Doc& d = DocOf(static_cast<std::size_t>(state.range(0)));
+    const std::vector<std::uint8_t> file = Save(d);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ArchiveReader ar(file);
+        QvaParts parts = d.Parts();
+        ReadQva(ar, parts, QvaReadServices{d.q, d.q, d.q, SystemVersion{true, true}});
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Report(state, file.size(), seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_QvaLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_QvdBuild(benchmark::State& state) {
+    Doc& d = DocOf(static_cast<std::size_t>(state.range(0)));
+    RuleFileBuilder builder(RuleBuildSources{d.users, d.tree, d.filters, d.trusted}, d.q, d.files, d.q);
+    double seconds = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ok = builder.BuildRuleFiles() && ok;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::vector<DirEntry> entries;
+    d.files.ListFolder(u"W:\\Work", entries);
+    std::size_t bytes = 0;
+    for (const DirEntry& e : entries) bytes += d.files.Find(u"W:\\Work\\" + e.name)->bytes.size();
+    state.counters["built"] = ok ? 1 : 0;
+    Report(state, bytes, seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_QvdBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv
