@@ -73,6 +73,12 @@ public:
     virtual bool SetAttributes(const std::u16string& path, std::uint32_t attributes) = 0;
     virtual bool GetWriteTime(const std::u16string& path, FileTime& time) = 0;
     virtual bool CreateFolder(const std::u16string& path, FileError& error) = 0;
+    // Removes an empty folder.
+    virtual bool RemoveFolder(const std::u16string& path, FileError& error) {
+        (void)path;
+        error = FileError::Other;
+        return false;
+    }
     // Entries of a folder (not "." and ".."); false when the folder cannot be read.
     virtual bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) = 0;
 

@@ -52,7 +52,8 @@ const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::u16string& path)
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
-bool MemoryFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) {
+bool MemoryFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out,
+                                FileError& error) {
     const Node* n = Find(path);
     if (!n || n->folder) {
         error = n ? FileError::AccessDenied : FileError::NotFound;
@@ -176,6 +177,11 @@ bool MemoryFileSystem::CreateFolder(const std::u16string& path, FileError& error
         error = FileError::PathNotFound;
         return false;
     }
+    for (const auto& r : refused_)
+        if (r == key) {
+            error = FileError::AccessDenied;
+            return false;
+        }
     AddFolder(path);
     error = FileError::None;
     return true;
@@ -194,6 +200,27 @@ bool MemoryFileSystem::ListFolder(const std::u16string& folder, std::vector<DirE
         const auto pos = n.path.find_last_of(u"\\/");
         out.push_back({pos == std::u16string::npos ? n.path : n.path.substr(pos + 1), n.attributes});
     }
+    return true;
+}
+
+}  // namespace qv
+
+namespace qv {
+
+bool MemoryFileSystem::RemoveFolder(const std::u16string& path, FileError& error) {
+    const std::u16string key = Key(path);
+    auto it = nodes_.find(key);
+    if (it == nodes_.end() || !it->second.folder) {
+        error = FileError::NotFound;
+        return false;
+    }
+    for (const auto& [k, node] : nodes_)
+        if (k != key && Parent(k) == key) {
+            error = FileError::AccessDenied;
+            return false;
+        }
+    nodes_.erase(it);
+    error = FileError::None;
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     // Writes fail with DiskFull once this many bytes have been written in total (0 = never).
     void FailWritesAfter(std::size_t bytes) { writeBudget_ = bytes; }
     void SetClock(FileTime now) { clock_ = now; }
+    // CreateFolder refuses this path, as a folder without write permission would.
+    void RefuseFolder(const std::u16string& path) { refused_.push_back(Key(path)); }
 
     bool ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) override;
     bool ReadFileLimited(const std::u16string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
@@ -42,6 +44,7 @@ public:
     bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
     bool GetWriteTime(const std::u16string& path, FileTime& time) override;
     bool CreateFolder(const std::u16string& path, FileError& error) override;
+    bool RemoveFolder(const std::u16string& path, FileError& error) override;
     bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) override;
 
 private:
@@ -50,6 +53,7 @@ private:
     bool ParentIsFolder(const std::u16string& key) const;
 
     std::map<std::u16string, Node> nodes_;
+    std::vector<std::u16string> refused_;
     std::size_t writeBudget_ = 0;
     std::size_t written_ = 0;
     FileTime clock_ = 132000000000000000ull;

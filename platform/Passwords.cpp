@@ -84,4 +84,63 @@ MasterPassword::ChangeResult MasterPassword::ChangeAdminPW(IMasterPasswordDialog
     return key.WriteDword(kCodeValue, Encode(newPw)) ? ChangeResult::Changed : ChangeResult::StoreFailed;
 }
 
+bool MasterPasswordGate(const MasterPassword& master, IPasswordPrompt& prompt, IPrompts& prompts) {
+    if (master.ReadAdminPW() == 0) return true;
+    for (int attempt = 0; attempt < kGateAttempts; ++attempt) {
+        std::u16string password;
+        const bool answered = prompt.Ask(password);
+        const bool ok = answered && master.Matches(password);
+        WipePassword(password);
+        if (!answered) return false;
+        if (ok) return true;
+        prompts.Msg(MbOk | MbIconError, IDP_WRONG_PASSWORD);
+    }
+    return false;
+}
+
+bool ChangeAdminPW(MasterPassword& master, IMasterPasswordDialog& dialog, IPrompts& prompts) {
+    for (;;) {
+        switch (master.ChangeAdminPW(dialog)) {
+            case MasterPassword::ChangeResult::Changed:
+            case MasterPassword::ChangeResult::Removed:
+                return true;
+            case MasterPassword::ChangeResult::Cancelled:
+                return false;
+            case MasterPassword::ChangeResult::WrongOldPassword:
+                prompts.Msg(MbOk | MbIconError, IDP_WRONG_OLD_PASSWORD);
+                break;
+            case MasterPassword::ChangeResult::Mismatch:
+                prompts.Msg(MbOk | MbIconExclamation, IDP_PASSWORDS_DIFFER);
+                break;
+            case MasterPassword::ChangeResult::StoreFailed:
+                prompts.Msg(MbOk | MbIconError, IDP_PASSWORD_NOT_STORED);
+                return false;
+        }
+    }
+}
+
+bool AskUnlockingPWNew(IUnlockingPasswordDialog& dialog, IPrompts& prompts, const MasterPassword& master,
+                       const std::u16string& title, std::uint32_t& code, bool& option) {
+    for (;;) {
+        std::u16string password, confirmation;
+        bool opt = option;
+        const bool answered = dialog.Ask(title, password, confirmation, opt);
+        const bool empty = password.empty();
+        const bool same = password == confirmation;
+        const std::uint32_t c = answered && !empty && same ? master.Encode(password) : 0;
+        WipePassword(password);
+        WipePassword(confirmation);
+        if (!answered) return false;
+        if (empty) {
+            prompts.Msg(MbOk | MbIconExclamation, IDP_EMPTY_PASSWORD);
+        } else if (!same) {
+            prompts.Msg(MbOk | MbIconExclamation, IDP_PASSWORDS_DIFFER);
+        } else {
+            code = c;
+            option = opt;
+            return true;
+        }
+    }
+}
+
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Prompts.h"
 #include "platform/Registry.h"
 
 namespace qv {
@@ -54,6 +55,46 @@ private:
     RegRoot root_;
     std::u16string key_;
 };
+
+// Messages of the password dialogs.
+enum : unsigned {
+    IDP_WRONG_PASSWORD = 7903,
+    IDP_PASSWORDS_DIFFER = 7904,
+    IDP_WRONG_OLD_PASSWORD = 7905,
+    IDP_PASSWORD_NOT_STORED = 7906,
+    IDP_EMPTY_PASSWORD = 7910,
+};
+
+// The master-password prompt of the start-up gate. False when cancelled.
+class IPasswordPrompt {
+public:
+    virtual ~IPasswordPrompt() = default;
+    virtual bool Ask(std::u16string& password) = 0;
+};
+
+inline constexpr int kGateAttempts = 3;
+
+// The start-up gate (cqvp): true when no master password is set, or when one of kGateAttempts
+// answers encodes to the stored code. A wrong answer shows IDP_WRONG_PASSWORD and asks again;
+// cancelling ends the gate with false. Only codes are compared; every answer is wiped.
+bool MasterPasswordGate(const MasterPassword& master, IPasswordPrompt& prompt, IPrompts& prompts);
+
+// ChangeAdminPW with its messages: asks again after a mismatch or a wrong old password, until the
+// change is stored or the dialog is cancelled. True when a password was set or removed.
+bool ChangeAdminPW(MasterPassword& master, IMasterPasswordDialog& dialog, IPrompts& prompts);
+
+// The unlocking-password dialog: the password, its confirmation and the dialog's lock option.
+class IUnlockingPasswordDialog {
+public:
+    virtual ~IUnlockingPasswordDialog() = default;
+    virtual bool Ask(const std::u16string& title, std::u16string& password, std::u16string& confirmation,
+                     bool& option) = 0;
+};
+
+// AskUnlockingPWNew: asks until a non-empty password is confirmed or the dialog is cancelled.
+// `code` receives the password's code (never the text); `option` goes in and out.
+bool AskUnlockingPWNew(IUnlockingPasswordDialog& dialog, IPrompts& prompts, const MasterPassword& master,
+                       const std::u16string& title, std::uint32_t& code, bool& option);
 
 // Where the core library keeps the master password: the machine's, not a user's settings, so it
 // does not travel in "Quorva.CFG".

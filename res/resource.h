@@ -81,6 +81,8 @@
 #define IDD_PP_SETTINGS_HOTKEY                       533
 #define IDD_PP_SETTINGS_TASKBAR                      534
 #define IDD_ENABLE_ADVISOR                           536
+#define IDD_MASTER_PASSWORD                          541
+#define IDD_UNLOCKING_PASSWORD                       542
 
 // ---- Help ids that are not dialog templates
 // The toolbar's customize dialog.
@@ -470,6 +472,20 @@
 #define IDP_RULE_FILE_TOO_LARGE                      7070
 #define IDP_RULE_FILE_BAD_USER_NAME                  7071
 
+// ---- Messages of the core library stand-in
+#define IDP_CORE_DRIVER_FILE_MISSING                 7901
+#define IDP_CORE_WRONG_PASSWORD                      7903
+#define IDP_CORE_PASSWORDS_DIFFER                    7904
+#define IDP_CORE_WRONG_OLD_PASSWORD                  7905
+#define IDP_CORE_PASSWORD_NOT_STORED                 7906
+#define IDP_CORE_OFFER_RECOVERY_TOOL                 7907
+#define IDS_CORE_RECOVERY_TOOL_SAVED                 7908
+#define IDP_CORE_CANNOT_SAVE_RECOVERY_TOOL           7909
+#define IDP_CORE_EMPTY_PASSWORD                      7910
+#define IDS_CORE_ADVISOR_NOTE                        7911
+#define IDS_CORE_ADVISOR_WARNING                     7912
+#define IDS_CORE_ADVISOR_QUESTION                    7913
+
 // ---- Default filters (rows of tab-separated fields, read from the first id upwards) and the
 // columns of the filters list
 #define IDS_DEFAULT_FILTER_FIRST                     8001
@@ -500,6 +516,14 @@
 #define IDC_ADVISOR_TEXT                             3023
 #define IDC_ADVISOR_LABEL                            3025
 #define IDC_ADVISOR_HEADING                          3027
+
+// Password dialogs of the core library stand-in
+#define IDC_PW_OLD                                   3301
+#define IDC_PW_NEW                                   3302
+#define IDC_PW_CONFIRM                               3303
+#define IDC_PW_OPTION                                3304
+#define IDC_PW_LABEL                                 3305
+#define IDC_PW_OLD_LABEL                             3306
 // Enable Advisor dialog (536); it also shows text 3023.
 #define IDC_ENABLE_ADVISOR_HEADING                   1309
 #define IDC_ENABLE_ADVISOR_REMEMBER                  1310

@@ -16,6 +16,13 @@ trap 'qv_wine_stop' EXIT INT TERM
 qv_wine_setup
 wineserver -p >/dev/null 2>&1 || true
 
+# Installation puts the (simulated) protection driver into the program's working folder,
+# C:\ProgramData\Tessmark\Quorvane; without it the program places its own copy at start-up and
+# asks to restart Windows first.
+workdir="$WINEPREFIX/drive_c/ProgramData/Tessmark/Quorvane"
+mkdir -p "$workdir"
+[ -f "$workdir/QUORVA64.sys" ] || printf 'QUORVA64 simulated protection driver\r\n' >"$workdir/QUORVA64.sys"
+
 if [ "$had_display" = 1 ]; then
   wine "$exe" "$@"
   exit $?

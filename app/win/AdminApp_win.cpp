@@ -1,6 +1,8 @@
 #include "app/win/AdminApp_win.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 #include "document/AdminDoc.h"
 #include "framework/win/DocTemplate_win.h"
@@ -12,7 +14,150 @@
 
 namespace qv {
 
-CAdminApp::CAdminApp() : WinApp(LoadResString(AFX_IDS_APP_TITLE)) {
+namespace {
+
+constexpr std::size_t kMaxStatusUnits = 1023;
+// The window class of the maker's other folder-protection product's service.
+constexpr const wchar_t* kOtherProductWindow = L"HBX_SRVC_WND";
+
+SettingsPlaces PlacesOf(CoreFolders& folders) {
+    return SettingsPlaces{folders.ProgramFolder(), folders.GetInstallFolder(),
+                          folders.GetDefaultFolderForQVA()};
+}
+
+}  // namespace
+
+// Each start-up step's work, on the real system.
+class CAdminApp::Host final : public IStartupHost {
+public:
+    explicit Host(CAdminApp& app) : app_(app) {}
+
+    void SetAppUserModelId() override { qv::SetAppUserModelId(u"Tessmark.Quorvane"); }
+    void CreateAppInstance() override {
+        app_.instance_ = std::make_unique<AppInstance>(app_.Instance(), std::u16string(kProductKeyName));
+    }
+    void SetUpHomeFolder() override {
+        app_.folders_.ProcessHomeFolder();
+        app_.folders_.SetHomeDir();
+    }
+    bool IsWow64() override { return qv::IsWow64(); }
+    bool IsPowerUser() override { return qv::IsPowerUser(); }
+    bool RunSatelliteFileElevated() override {
+        return qv::RunSatelliteFileElevated(nullptr, u"Quorva64.exe", ProcessArguments());
+    }
+    bool ActivatePrevWnd() override { return qv::ActivatePrevWnd(CMainFrame::kClassName); }
+    bool ActivatePrevDlg() override { return qv::ActivatePrevDlg(IDD_RUNNING_INSTANCE); }
+    bool MasterPasswordGate() override {
+        WinPasswordPrompt prompt;
+        return qv::MasterPasswordGate(app_.master_, prompt, app_.prompts_);
+    }
+    bool OtherProductRunning() override { return FindWindowW(kOtherProductWindow, nullptr) != nullptr; }
+    std::u16string GetDefaultWorkingFolder() override { return app_.folders_.GetDefaultWorkingFolder(); }
+    bool FolderExists(const std::u16string& folder) override { return app_.files_.FolderExists(folder); }
+    bool CreateFolder(const std::u16string& folder) override { return app_.folders_.CreateFolder(folder); }
+    void SetCoreWorkingFolder(const std::u16string& folder) override {
+        app_.folders_.SetWorkingFolder(folder);
+    }
+    void AllowMessageThroughFilter() override { MyChangeWindowMessageFilter(TessmarkMessage(), true); }
+    void SetProtection(bool on) override { app_.SetProtection(on); }
+    bool CheckDriverIsInWorkingFolder() override { return app_.driver_.NT_CheckDriverIsInWorkingFolder(); }
+    void RestartWindows() override { DoFastExitWin(true); }
+    void SyncSettingsFile(Sync op) override { app_.store_->SyncSettingsFile(op); }
+    void SetRegistryKey() override { app_.SetRegistryKey(u"Tessmark"); }
+    bool CheckForUpdates() override { return qv::CheckForUpdates(nullptr) != 0; }
+    void LoadOptions() override { app_.store_->LoadOptions(app_.opts_); }
+    void StartSplash() override {
+        if (app_.startSplash) app_.startSplash();
+    }
+    std::u16string GetCurrentUser() override { return qv::GetCurrentUser(64); }
+    void TransferFileSettings(Transfer op) override {
+        AppPaths paths{app_.state_.activeQvaPath, app_.state_.workingFolder};
+        app_.store_->TransferFileSettings(op, paths, app_.folders_);
+        app_.state_.activeQvaPath = paths.activeQvaPath;
+        app_.state_.workingFolder = paths.workingFolder;
+    }
+    void LoadStdProfileSettings() override { app_.LoadStdProfileSettings(); }
+    void RegisterTemplate() override {
+        CAdminApp& app = app_;
+        app.SetTemplate(std::make_unique<SingleDocTemplate>(
+            [&app] {
+                auto doc = std::make_unique<CAdminDoc>(app.files_, app.prompts_, app.dialogs_);
+                doc->SetCurrentUserName(app.state_.currentUserName);
+                return doc;
+            },
+            [] {
+                auto frame = std::make_unique<CMainFrame>();
+                if (!frame->CreateMainWindow()) frame.reset();
+                return frame;
+            },
+            [] { return std::make_unique<CAdminViewFolders>(); }));
+        // The document string names the type and its display name (lines 6 and 7).
+        RegisterShellFileType(app.registry_, u"Quorva.Document", u"Quorvane File");
+    }
+    void RegisterVerbs() override {
+        app_.folders_.SetHomeDir();
+        qv::RegisterVerbs(app_.registry_, app_.folders_.GetHomeDir());
+    }
+    bool CommandLineHasFile() override { return !app_.ParseProcessCommandLine().fileName.empty(); }
+    bool ProcessCommandLine() override {
+        const CommandLineInfo cmd = app_.ParseProcessCommandLine();
+        SingleDocTemplate* t = app_.Template();
+        return t->OpenDocumentFile(cmd.fileName) || (!cmd.fileName.empty() && t->OpenDocumentFile(u""));
+    }
+    void PrepareMainWindow() override {
+        HWND frame = app_.MainFrame()->Hwnd();
+        DragAcceptFiles(frame, TRUE);
+        // The frame's saved show state: 1 minimized, 2 maximized.
+        const int saved = app_.Profile().GetInt(u"Settings", u"ShowState", 0);
+        ShowWindow(frame, saved == 1 ? SW_SHOWMINIMIZED : saved == 2 ? SW_SHOWMAXIMIZED : SW_SHOW);
+        UpdateWindow(frame);
+        SetForegroundWindow(frame);
+    }
+    void SetHelpFile() override { app_.helpFile_ = app_.folders_.GetLocalPath(u"Quorva.chm"); }
+    void SetupAdvisor() override {
+        app_.advisorBox_.Setup(app_.MainFrame()->Hwnd(), IDD_ADVISOR, IDC_ADVISOR_TEXT, IDC_ADVISOR_DONT_SHOW,
+                               IDC_ADVISOR_HEADING, IDC_ADVISOR_LABEL);
+        app_.prompts_.SetAdvisor(&app_.advisor_);
+    }
+    void OpenActiveFile(const std::u16string& path) override {
+        if (CAdminDoc* doc = app_.Document(); doc && doc->PathName().empty()) doc->SetModifiedFlag(false);
+        app_.OpenFile(path);
+    }
+    void CloseSplash() override {
+        if (app_.closeSplash) app_.closeSplash();
+    }
+    void ShowFoldersMenu() override { RunCommand(ID_VIEW_FOLDERS); }
+    void FlushIdleUpdates() override { app_.FlushIdleUpdates(); }
+    void RunCommand(unsigned id) override {
+        if (app_.MainFrame() && app_.MainFrame()->Hwnd())
+            SendMessageW(app_.MainFrame()->Hwnd(), WM_COMMAND, id, 0);
+    }
+    void OfferRecoveryTool() override { app_.DoMakeERU(app_.MainFrame()->Hwnd(), true); }
+    std::uint32_t ReadAdminPW() override { return app_.master_.ReadAdminPW(); }
+    void ChangeAdminPW() override { app_.ChangeAdminPW(app_.MainFrame()->Hwnd()); }
+    bool IsDriverLoaded() override { return app_.driver_.IsDriverLoaded(); }
+    int AdvisorMessage(unsigned id, int type, int def) override { return app_.AdvisorMessage(id, type, def); }
+    bool LoadMyDriver() override { return app_.driver_.LoadMyDriver(); }
+    void CreateDefaultDocument() override { app_.CreateDefaultDocument(app_.MainFrame()->Hwnd()); }
+    void SaveOptions() override { app_.store_->SaveOptions(app_.opts_); }
+    void FrameworkExit() override { app_.WinApp::ExitInstance(); }
+    void NotifyQuorvaStarted(std::uint32_t value) override { app_.driver_.NotifyQuorvaStarted(value); }
+
+private:
+    CAdminApp& app_;
+};
+
+CAdminApp::CAdminApp()
+    : WinApp(LoadResString(AFX_IDS_APP_TITLE)),
+      advisor_(registry_, RegRoot::CurrentUser,
+               JoinKeyPath(JoinKeyPath(RegKey::sz_HKCU_Software_MyCompany, kProductKeyName), kAdvisorKeyName),
+               advisorBox_) {
+    comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    driver_.SetInstallFolder(folders_.GetInstallFolder());
+    store_ = std::make_unique<SettingsStore>(registry_, files_, prompts_, token_, PlacesOf(folders_),
+                                             std::u16string(kProductKeyName));
+    host_ = std::make_unique<Host>(*this);
+
     OnCommand(ID_FILE_NEW, [this] { Template()->OpenDocumentFile(u""); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](unsigned id) {
@@ -31,61 +176,148 @@ CAdminApp::CAdminApp() : WinApp(LoadResString(AFX_IDS_APP_TITLE)) {
     OnCommand(ID_APP_EXIT, [this] {
         if (MainFrame() && MainFrame()->Hwnd()) SendMessageW(MainFrame()->Hwnd(), WM_CLOSE, 0, 0);
     });
+    OnCommand(ID_EMERGENCY_RECOVERY,
+              [this] { DoMakeERU(MainFrame() ? MainFrame()->Hwnd() : nullptr, false); });
+    OnCommand(ID_MASTER_PASSWORD, [this] { ChangeAdminPW(MainFrame() ? MainFrame()->Hwnd() : nullptr); });
 }
 
-CAdminApp::~CAdminApp() = default;
+CAdminApp::~CAdminApp() {
+    prompts_.SetAdvisor(nullptr);
+    SetTemplate(nullptr);
+    instance_.reset();
+    if (comInitialized_) CoUninitialize();
+}
 
 CAdminDoc* CAdminApp::Document() const {
     return Template() ? static_cast<CAdminDoc*>(Template()->GetDocument()) : nullptr;
 }
 
-CMainFrame* CAdminApp::Frame() const { return static_cast<CMainFrame*>(MainFrame()); }
+CMainFrame* CAdminApp::Frame() const {
+    return static_cast<CMainFrame*>(MainFrame());
+}
 
 bool CAdminApp::InitInstance() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_HOTKEY_CLASS};
+    INITCOMMONCONTROLSEX icc{sizeof(icc),
+                             ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_HOTKEY_CLASS};
     InitCommonControlsEx(&icc);
-    SetRegistryKey(u"Tessmark");
-    LoadStdProfileSettings();
-
-    SetTemplate(std::make_unique<SingleDocTemplate>(
-        [this] {
-            auto doc = std::make_unique<CAdminDoc>(files_, prompts_, dialogs_);
-            wchar_t name[64] = {};
-            DWORD size = 64;
-            if (GetUserNameW(name, &size)) doc->SetCurrentUserName(U(name));
-            return doc;
-        },
-        [] {
-            auto frame = std::make_unique<CMainFrame>();
-            if (!frame->CreateMainWindow()) frame.reset();
-            return frame;
-        },
-        [] { return std::make_unique<CAdminViewFolders>(); }));
-
-    const CommandLineInfo cmd = ParseProcessCommandLine();
-    if (!Template()->OpenDocumentFile(cmd.fileName) && (cmd.fileName.empty() || !Template()->OpenDocumentFile(u"")))
-        return false;
-    ShowWindow(MainFrame()->Hwnd(), SW_SHOW);
-    UpdateWindow(MainFrame()->Hwnd());
-    SetForegroundWindow(MainFrame()->Hwnd());
-    return true;
+    ended_ = false;
+    startup_ = RunStartup(state_, opts_, *host_, prompts_);
+    return startup_.ok;
 }
 
 int CAdminApp::ExitInstance() {
-    const int code = WinApp::ExitInstance();
+    if (ended_) return exitCode;
+    ended_ = true;
+    RunEnding(state_, *host_);
     if (Template()) Template()->CloseAll();
-    return code;
+    prompts_.SetAdvisor(nullptr);
+    return exitCode;
 }
 
-bool CAdminApp::OpenFile(const std::u16string& path) { return Template()->OpenDocumentFile(path) != nullptr; }
+bool CAdminApp::PreTranslateMessage(MSG& msg) {
+    // A help-page request carries a pointer and is only ever sent, never posted.
+    if (msg.message == TessmarkMessage() && msg.wParam == 100) return true;
+    return WinApp::PreTranslateMessage(msg);
+}
+
+bool CAdminApp::OpenFile(const std::u16string& path) {
+    return Template()->OpenDocumentFile(path) != nullptr;
+}
 
 void CAdminApp::OnFileOpen() {
     CAdminDoc* doc = Document();
     if (!doc) return;
     std::u16string path;
-    const std::u16string typeFilter = u"Quorvane Files (*.QVA)|*.qva|" + LoadResString(AFX_IDS_ALLFILTER) + u"|*.*";
+    const std::u16string typeFilter =
+        u"Quorvane Files (*.QVA)|*.qva|" + LoadResString(AFX_IDS_ALLFILTER) + u"|*.*";
     if (!dialogs_.AskOpenPath(LoadResString(AFX_IDS_OPENFILE), typeFilter, doc->PathName(), path)) return;
     OpenFile(path);
+}
+
+bool CAdminApp::RefuseWhileProtected() {
+    if (!state_.protectionOn) return true;
+    prompts_.Msg(MbOk, IDP_REFUSED_WHILE_PROTECTED);
+    return false;
+}
+
+void CAdminApp::ShowStatus(unsigned id, std::initializer_list<PrintfArg> args) {
+    std::u16string pattern = LoadResString(id);
+    if (pattern.size() > kMaxStatusUnits) pattern.resize(kMaxStatusUnits);
+    std::u16string text = FormatPrintf(pattern, args);
+    if (text.size() > kMaxStatusUnits) text.resize(kMaxStatusUnits);
+    FrameWnd* frame = MainFrame();
+    if (!frame || !frame->Hwnd()) return;
+    frame->SetMessageText(text);
+    if (frame->Status().Hwnd()) UpdateWindow(frame->Status().Hwnd());
+}
+
+void CAdminApp::ShowStatus() {
+    FrameWnd* frame = MainFrame();
+    if (!frame || !frame->Hwnd()) return;
+    frame->SetIdleMessageText();
+    if (frame->Status().Hwnd()) UpdateWindow(frame->Status().Hwnd());
+}
+
+int CAdminApp::AdvisorMessage(unsigned id, int type, int def) {
+    return AdvisorGate(prompts_, opts_.appOptions.IsOn(AppOpt::AdvisorOff)).AdvisorMessage(id, type, def);
+}
+
+void CAdminApp::FlushIdleUpdates() {
+    for (long count = 0; count < 1000 && OnIdle(count); ++count) {
+    }
+}
+
+void CAdminApp::SetProtection(bool on) {
+    WaitCursor wait;
+    qv::SetProtection(state_, driver_, on, [this] { store_->SaveOptions(opts_); });
+}
+
+void CAdminApp::OnProtectionStateQuery() {
+    state_.protectionOn = driver_.IsEnabledProtection();
+    driver_.NotifyQuorvaStarted(state_.protectionOn ? 1 : 0);
+}
+
+bool CAdminApp::ChangeAdminPW(HWND owner) {
+    WinMasterPasswordDialog dialog(owner);
+    return qv::ChangeAdminPW(master_, dialog, prompts_);
+}
+
+bool CAdminApp::DoMakeERU(HWND /*owner*/, bool ask) {
+    const std::u16string folder = folders_.GetDefaultFolderForQVA();
+    if (!folder.empty() && !files_.FolderExists(folder)) folders_.CreateFolder(folder);
+    return qv::DoMakeERU(files_, prompts_, folder, ask);
+}
+
+bool CAdminApp::CreateDefaultDocument(HWND /*owner*/, const std::u16string& name) {
+    std::u16string qvaFolder;
+    if (state_.activeQvaPath.empty()) {
+        qvaFolder = folders_.GetDefaultFolderForQVA();
+        if (!qvaFolder.empty() && !files_.FolderExists(qvaFolder) && !folders_.CreateFolder(qvaFolder))
+            qvaFolder.clear();
+    }
+    const std::u16string path =
+        DefaultDocumentPath(name, state_.activeQvaPath, qvaFolder, folders_.ProgramFolder());
+    {
+        WaitCursor wait;
+        if (files_.FileExists(path)) {
+            OpenFile(path);
+        } else {
+            FileError error;
+            if (path.empty() || !files_.WriteFile(path, nullptr, 0, error)) {
+                prompts_.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_DEFAULT, {path});
+                return false;
+            }
+            files_.RemoveFile(path, error);
+            Template()->OpenDocumentFile(u"");
+            CAdminDoc* doc = Document();
+            if (doc && doc->DoSave(path)) {
+                SetActiveFile(path);
+                UpdateActiveFlag(doc->PathName());
+            }
+        }
+    }
+    FlushIdleUpdates();
+    return true;
 }
 
 }  // namespace qv

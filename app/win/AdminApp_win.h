@@ -1,16 +1,32 @@
-// The application object of the administrator's program.
+// The application object of the administrator's program: start-up with its gates, the end, and
+// the small operations every part uses (status text, refusal while protected, advisor messages,
+// the protection switch, the active file).
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
+#include "app/SettingsStore.h"
+#include "app/Startup.h"
 #include "framework/win/App_win.h"
 #include "framework/win/WinPrompts_win.h"
+#include "platform/Advisor.h"
+#include "platform/CoreFolders.h"
+#include "platform/Driver.h"
+#include "platform/Passwords.h"
+#include "platform/win/CoreDialogs_win.h"
+#include "platform/win/CoreServices_win.h"
+#include "platform/win/Helper_win.h"
 #include "platform/win/WinFileSystem_win.h"
+#include "platform/win/WinRegistry_win.h"
 
 namespace qv {
 
 class CAdminDoc;
 class CMainFrame;
+
+inline constexpr std::u16string_view kProductKeyName = u"Quorvane";
 
 class CAdminApp : public WinApp {
 public:
@@ -19,20 +35,76 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
+    bool PreTranslateMessage(MSG& msg) override;
 
     CAdminDoc* Document() const;
+    CAdminDoc* ActiveDocument() const { return Document(); }
     CMainFrame* Frame() const;
     IPrompts& Prompts() { return prompts_; }
     IFileSystem& Files() { return files_; }
+    IRegistry& Registry() { return registry_; }
+    SimDriver& Driver() { return driver_; }
+    CoreFolders& Folders() { return folders_; }
+    SettingsStore& Store() { return *store_; }
+    AppOpts& Options() { return opts_; }
+    AppState& State() { return state_; }
+    DlgAdvisor& Advisor() { return advisor_; }
+    const StartupResult& LastStartup() const { return startup_; }
+    const std::u16string& HelpFile() const { return helpFile_; }
 
     // File - Open: the open-file dialog, then the file.
     void OnFileOpen();
     bool OpenFile(const std::u16string& path);
 
+    // True when protection is off; otherwise message 7010 and false.
+    bool RefuseWhileProtected();
+    // The status-bar message: string `id` filled printf-style (at most 1023 units); without an id
+    // the idle text.
+    void ShowStatus(unsigned id, std::initializer_list<PrintfArg> args = {});
+    void ShowStatus();
+    int AdvisorMessage(unsigned id, int type, int def);
+    void FlushIdleUpdates();
+    void SetProtection(bool on);
+    void SetActiveFile(const std::u16string& path) { state_.activeQvaPath = path.substr(0, kMaxPathLength); }
+    void UpdateActiveFlag(const std::u16string& path) { qv::UpdateActiveFlag(state_, path); }
+    // Opens or creates the default document ("My Restrictions.QVA" unless `name` is given).
+    bool CreateDefaultDocument(HWND owner, const std::u16string& name = u"");
+    // "TessmarkMessage" type 6: the protection state is read again and the monitor told.
+    void OnProtectionStateQuery();
+    // The master password: asks for it (set, change or remove).
+    bool ChangeAdminPW(HWND owner);
+    bool DoMakeERU(HWND owner, bool ask);
+
+    // Parts that are not built yet plug in here: the splash screen (started at step 15, closed at
+    // step 27). Empty until then.
+    std::function<void()> startSplash;
+    std::function<void()> closeSplash;
+
 private:
+    class Host;
+    friend class Host;
+
     WinPrompts prompts_;
     WinFileSystem files_;
     WinFileDialogs dialogs_;
+    WinRegistry registry_;
+    WinProcessToken token_;
+    WinSystemFolders systemFolders_;
+    WinLongPaths longPaths_;
+    SimDriver driver_{registry_, files_, prompts_};
+    CoreFolders folders_{registry_, files_, systemFolders_, longPaths_, driver_};
+    std::unique_ptr<SettingsStore> store_;
+    MasterPassword master_{registry_, RegRoot::LocalMachine, std::u16string(kSecurityKey)};
+    WinAdvisorBox advisorBox_{prompts_.Strings()};
+    DlgAdvisor advisor_;
+    AppOpts opts_;
+    AppState state_;
+    std::unique_ptr<AppInstance> instance_;
+    std::unique_ptr<Host> host_;
+    std::u16string helpFile_;
+    StartupResult startup_;
+    bool comInitialized_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace qv

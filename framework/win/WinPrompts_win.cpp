@@ -5,6 +5,7 @@
 #include "framework/win/App_win.h"
 #include "framework/win/Frame_win.h"
 #include "framework/win/WinStr.h"
+#include "platform/Advisor.h"
 
 namespace qv {
 
@@ -20,14 +21,7 @@ int WinPrompts::Show(unsigned style, unsigned /*id*/, const std::u16string& text
     return MessageBoxW(PromptOwner(), W(text), W(caption), style);
 }
 
-int WinPrompts::Advisor(unsigned id, int type, int def) {
-    // Types: 5 asks Yes/No; the others inform or warn.
-    const std::u16string text = strings_.Get(id);
-    if (text.empty()) return def;
-    if (type == 5) return Show(MbYesNo | MbIconQuestion, id, text) == IdYes ? 1 : 0;
-    Show(MbOk | (type == 0 ? MbIconInformation : MbIconExclamation), id, text);
-    return def;
-}
+int WinPrompts::Advisor(unsigned id, int type, int def) { return advisor_ ? advisor_->Show(id, type, def) : def; }
 
 namespace {
 

@@ -9,14 +9,20 @@
 
 namespace qv {
 
+class DlgAdvisor;
+
 class WinPrompts : public IPrompts {
 public:
     int Show(unsigned style, unsigned id, const std::u16string& text) override;
+    // Goes through the advisor (its box, its suppressed messages). Until the application has set
+    // the advisor up, nothing is shown and the default answer is returned.
     int Advisor(unsigned id, int type, int def) override;
     const IStrings& Strings() const override { return strings_; }
+    void SetAdvisor(DlgAdvisor* advisor) { advisor_ = advisor; }
 
 private:
     ResourceStrings strings_;
+    DlgAdvisor* advisor_ = nullptr;
 };
 
 // The common file dialogs.

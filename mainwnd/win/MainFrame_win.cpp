@@ -1,6 +1,9 @@
 #include "mainwnd/win/MainFrame_win.h"
 
+#include "app/Startup.h"
+#include "app/win/AdminApp_win.h"
 #include "framework/win/ResourceStrings_win.h"
+#include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
 
 namespace qv {
@@ -12,8 +15,9 @@ bool CMainFrame::CreateMainWindow() {
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(IDR_MAINFRAME));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hIconSm =
+        static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClassName;
@@ -29,6 +33,39 @@ bool CMainFrame::OnCreate() {
     status_.SetPaneWidth(1, status_.TextWidth(userPane));
     SetIdleMessageText();
     return true;
+}
+
+LRESULT CMainFrame::RequestHelpPage(HelpPageRequest& request) {
+    ownRequests_.insert(&request);
+    const LRESULT r = SendMessageW(hwnd_, TessmarkMessage(), 100, reinterpret_cast<LPARAM>(&request));
+    ownRequests_.erase(&request);
+    return r;
+}
+
+LRESULT CMainFrame::OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* record = reinterpret_cast<HelpPageRequest*>(lParam);
+    const bool ours = ownRequests_.count(record) != 0;
+    switch (ClassifyTessmarkMessage(wParam, lParam, ours)) {
+        case TessmarkAction::ActivatePrevious:
+            return OnActivatePreviousInstance(3, hwnd_, msg, wParam, lParam);
+        case TessmarkAction::NotifyState:
+            if (auto* app = dynamic_cast<CAdminApp*>(WinApp::Current())) app->OnProtectionStateQuery();
+            break;
+        case TessmarkAction::BringToFront:
+            SetForegroundWindow(hwnd_);
+            break;
+        case TessmarkAction::HelpPage:
+            if (helpPageFor && record->page) *record->page = helpPageFor(record->helpId);
+            break;
+        case TessmarkAction::Default:
+            break;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == TessmarkMessage() && msg != 0) return OnTessmarkMessage(msg, wParam, lParam);
+    return FrameWnd::WndProc(msg, wParam, lParam);
 }
 
 }  // namespace qv

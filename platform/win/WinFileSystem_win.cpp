@@ -113,6 +113,15 @@ bool WinFileSystem::GetWriteTime(const std::u16string& path, FileTime& time) {
     return true;
 }
 
+bool WinFileSystem::RemoveFolder(const std::u16string& path, FileError& error) {
+    if (!RemoveDirectoryW(W(path))) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    error = FileError::None;
+    return true;
+}
+
 bool WinFileSystem::CreateFolder(const std::u16string& path, FileError& error) {
     if (CreateDirectoryW(W(path), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
         const DWORD a = GetFileAttributesW(W(path));

@@ -16,6 +16,7 @@ public:
     bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
     bool GetWriteTime(const std::u16string& path, FileTime& time) override;
     bool CreateFolder(const std::u16string& path, FileError& error) override;
+    bool RemoveFolder(const std::u16string& path, FileError& error) override;
     bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) override;
 };
 

@@ -239,8 +239,10 @@ TEST_F(MainWindow, ExitAndCloseBoxEndTheProgram) {
 
 TEST_F(MainWindow, ClosingAModifiedDocumentAsksAndCancelKeepsTheWindow) {
     DialogScript script;
-    script.Then([](HWND box) {
-        EXPECT_EQ(DialogScript::MessageText(box), u"Save changes to Untitled?");
+    // The framework names the document by its path once it has one.
+    const std::u16string title = doc->PathName().empty() ? doc->Title() : doc->PathName();
+    script.Then([title](HWND box) {
+        EXPECT_EQ(DialogScript::MessageText(box), u"Save changes to " + title + u"?");
         DialogScript::Click(box, IDCANCEL);
     });
     doc->SetModifiedFlag(true);

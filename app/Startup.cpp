@@ -1,0 +1,152 @@
+#include "app/Startup.h"
+
+#include "framework/Text.h"
+#include "platform/Paths.h"
+
+namespace qv {
+
+namespace {
+
+StartupResult EndAt(int step) {
+    return StartupResult{false, step};
+}
+
+}  // namespace
+
+StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPrompts& prompts) {
+    // 1-2
+    state.startupIncomplete = true;
+    host.SetAppUserModelId();
+    host.CreateAppInstance();
+    host.SetUpHomeFolder();
+    // 3
+    if (host.IsWow64()) {
+        prompts.Msg(MbOk | MbIconError, IDP_32BIT_PROGRAM);
+        return EndAt(3);
+    }
+    // 4: an elevated copy carries on in our place.
+    if (!host.IsPowerUser() && host.RunSatelliteFileElevated()) return EndAt(4);
+    // 5
+    if (host.ActivatePrevWnd() || host.ActivatePrevDlg()) return EndAt(5);
+    // 6
+    if (!host.MasterPasswordGate()) return EndAt(6);
+    // 7
+    if (host.OtherProductRunning() &&
+        prompts.Msg(MbOkCancel | MbIconError | MbDefButton2, IDP_OTHER_PRODUCT) == IdCancel)
+        return EndAt(7);
+    // 8: without a working folder nothing can be built; say so and stop before anything is changed.
+    state.workingFolder = host.GetDefaultWorkingFolder();
+    if (state.workingFolder.empty() ||
+        (!host.FolderExists(state.workingFolder) && !host.CreateFolder(state.workingFolder))) {
+        prompts.MsgFmt(MbOk | MbIconError, IDP_WORKING_FOLDER_NOT_CREATED, {state.workingFolder});
+        return EndAt(8);
+    }
+    host.SetCoreWorkingFolder(state.workingFolder);
+    // 9-11
+    host.AllowMessageThroughFilter();
+    host.SetProtection(false);
+    if (!host.CheckDriverIsInWorkingFolder()) {
+        if (prompts.Msg(MbYesNo | MbIconQuestion, IDP_RESTART_NEEDED) == IdYes) host.RestartWindows();
+        return EndAt(11);
+    }
+    // 12-15
+    host.SyncSettingsFile(Sync::Load);
+    host.SetRegistryKey();
+    if (host.CheckForUpdates()) return EndAt(14);
+    host.LoadOptions();
+    if (opts.appOptions.IsOn(AppOpt::ShowSplash)) host.StartSplash();
+    // 16: from here on the end saves the settings.
+    state.startupIncomplete = false;
+    // 17-21
+    state.currentUserName = host.GetCurrentUser();
+    host.TransferFileSettings(Transfer::Read);
+    host.LoadStdProfileSettings();
+    host.RegisterTemplate();
+    host.RegisterVerbs();
+    // 22
+    const bool fileOnCommandLine = host.CommandLineHasFile();
+    if (!host.ProcessCommandLine()) return EndAt(22);
+    // 23-27
+    host.PrepareMainWindow();
+    host.SetHelpFile();
+    host.SetupAdvisor();
+    if (!state.activeQvaPath.empty() && !fileOnCommandLine) host.OpenActiveFile(state.activeQvaPath);
+    host.CloseSplash();
+    host.ShowFoldersMenu();
+    host.FlushIdleUpdates();
+    // 28-29
+    if (!opts.appOptions.IsOn(AppOpt::AdvisorQuestionAnswered)) host.RunCommand(ID_ENABLE_ADVISOR_COMMAND);
+    if (!opts.appOptions.IsOn(AppOpt::FirstRunDone)) {
+        host.OfferRecoveryTool();
+        // Set even when the offer was declined: it is made once.
+        opts.appOptions.Set(AppOpt::FirstRunDone, true);
+    }
+    // 30-32
+    if (host.ReadAdminPW() == 0) host.ChangeAdminPW();
+    if (!host.IsDriverLoaded()) host.AdvisorMessage(IDS_ADVISOR_ANTIVIRUS_NOTICE, 4, 0);
+    if (!host.LoadMyDriver()) return EndAt(32);
+    // 33-35
+    if (state.activeQvaPath.empty()) host.CreateDefaultDocument();
+    if (!opts.appOptions.IsOn(AppOpt::NoWizardAtStartup)) host.RunCommand(ID_QUICK_START_WIZARD_COMMAND);
+    return StartupResult{true, 0};
+}
+
+void RunEnding(AppState& state, IStartupHost& host) {
+    if (state.startupIncomplete) {
+        host.FrameworkExit();
+        return;
+    }
+    host.SaveOptions();
+    host.TransferFileSettings(Transfer::Write);
+    host.FrameworkExit();
+    host.SyncSettingsFile(Sync::Save);
+    if (state.enableAtExit) {
+        host.SetProtection(true);
+        host.NotifyQuorvaStarted(0);
+    } else {
+        host.SetProtection(false);
+    }
+}
+
+void UpdateActiveFlag(AppState& state, std::u16string_view documentPath) {
+    state.documentIsActive = !documentPath.empty() && EqualsNoCase(documentPath, state.activeQvaPath);
+}
+
+std::u16string DefaultDocumentPath(std::u16string_view name, const std::u16string& activeQvaPath,
+                                   const std::u16string& defaultFolder, const std::u16string& programFolder) {
+    std::u16string file(name.empty() ? std::u16string_view(u"My Restrictions") : name);
+    const auto dot = file.find_last_of(u'.');
+    const bool hasQva =
+        dot != std::u16string::npos && EqualsNoCase(std::u16string_view(file).substr(dot), u".QVA");
+    if (!hasQva) file += u".QVA";
+    if (file.size() > kMaxPathLength) return {};
+    std::u16string folder;
+    if (!activeQvaPath.empty()) {
+        folder = activeQvaPath;
+        StripFileName(folder);
+    } else if (!defaultFolder.empty()) {
+        folder = defaultFolder;
+    } else {
+        folder = programFolder;
+    }
+    std::u16string path;
+    if (folder.empty() || !MakePath(path, folder, file)) return {};
+    return path;
+}
+
+TessmarkAction ClassifyTessmarkMessage(std::uintptr_t wParam, std::intptr_t lParam, bool recordIsOurs) {
+    switch (wParam) {
+        case 3:
+            return lParam == 3 ? TessmarkAction::ActivatePrevious : TessmarkAction::Default;
+        case 6:
+            return TessmarkAction::NotifyState;
+        case 74:
+            return TessmarkAction::BringToFront;
+        case 100:
+            return recordIsOurs && lParam != 0 ? TessmarkAction::HelpPage : TessmarkAction::Default;
+        default:
+            return TessmarkAction::Default;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,254 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/win/WinStr.h"
+#include "platform/RegXmlTree.h"
+#include "res/resource.h"
+#include "support/AppFixture.h"
+#include "support/DialogScript.h"
+#include "support/PrefixState.h"
+
+namespace qv::test {
+namespace {
+
+void PressButton(HWND d, int id) {
+    DialogScript::Click(d, id);
+}
+
+DialogScript::Step ExpectBox(std::u16string fragment, int button) {
+    return [fragment, button](HWND d) {
+        EXPECT_NE(DialogScript::MessageText(d).find(fragment), std::u16string::npos)
+            << "got: " << ToUtf8(DialogScript::MessageText(d));
+        PressButton(d, button);
+    };
+}
+
+DialogScript::Step SetNewMasterPassword(std::u16string password) {
+    return [password](HWND d) {
+        EXPECT_EQ(WindowText(d), u"Master Password");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_PW_OLD))) << "no old password yet";
+        DialogScript::SetText(d, IDC_PW_NEW, password);
+        DialogScript::SetText(d, IDC_PW_CONFIRM, password);
+        PressButton(d, IDOK);
+    };
+}
+
+DialogScript::Step AnswerAdvisor(unsigned expectedText, int button, bool suppress = false) {
+    return [expectedText, button, suppress](HWND d) {
+        EXPECT_EQ(WindowText(d), u"Quorvane Advisor");
+        EXPECT_EQ(DialogScript::Text(d, IDC_ADVISOR_TEXT), CompiledStrings().Get(expectedText));
+        EXPECT_EQ(DialogScript::Text(d, IDC_ADVISOR_DONT_SHOW), u"Do not show this message again");
+        if (suppress) CheckDlgButton(d, IDC_ADVISOR_DONT_SHOW, BST_CHECKED);
+        PressButton(d, button);
+    };
+}
+
+std::string ToUtf8Name(const std::u16string& s) {
+    return ToUtf8(s);
+}
+
+// Starts the program in-process with commands that are not built yet recorded.
+struct Started {
+    std::unique_ptr<CAdminApp> app = std::make_unique<CAdminApp>();
+    std::vector<unsigned> commands;
+    Started() {
+        for (unsigned id : {ID_ADVISOR_ENABLE, ID_QUICK_START_WIZARD})
+            app->OnCommand(id, [this, id] { commands.push_back(id); });
+    }
+    ~Started() {
+        if (app) app->ExitInstance();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+};
+
+TEST(Startup, AFirstStartAsksTheFirstRunQuestionsOnceAndKeepsProtectionOff) {
+    PrefixState prefix;
+    prefix.Installed();
+    const std::u16string password = u"first one";
+    {
+        DialogScript script;
+        script.Then(ExpectBox(u"Emergency Recovery Utility now?", IDYES));
+        script.Then(ExpectBox(u"has been saved as", IDOK));
+        script.Then(SetNewMasterPassword(password));
+        script.Then(AnswerAdvisor(1043, IDOK));
+        Started run;
+        ASSERT_TRUE(run.app->InitInstance()) << run.app->LastStartup().endedAtStep;
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.unscripted, 0);
+        EXPECT_EQ(run.commands, (std::vector<unsigned>{ID_ADVISOR_ENABLE, ID_QUICK_START_WIZARD}));
+        EXPECT_TRUE(prefix.Files().FolderExists(prefix.WorkingFolder())) << "the working folder is created";
+        EXPECT_TRUE(prefix.Files().FileExists(prefix.InFolder(prefix.WorkingFolder(), kDriverFileName)));
+        EXPECT_TRUE(prefix.Files().FileExists(prefix.InFolder(prefix.QvaFolder(), kRecoveryToolName)));
+        EXPECT_TRUE(run.app->Driver().IsDriverLoaded());
+        EXPECT_FALSE(run.app->Driver().IsEnabledProtection());
+        EXPECT_FALSE(run.app->State().protectionOn);
+        EXPECT_TRUE(run.app->Options().appOptions.IsOn(AppOpt::FirstRunDone));
+        MasterPassword master(prefix.Registry(), RegRoot::LocalMachine, std::u16string(kSecurityKey));
+        EXPECT_TRUE(master.Matches(password)) << "only the code is kept, and it matches";
+        EXPECT_EQ(run.app->State().activeQvaPath,
+                  prefix.InFolder(prefix.QvaFolder(), u"My Restrictions.QVA"));
+    }
+    EXPECT_TRUE(prefix.Files().FileExists(prefix.SettingsFile())) << "the end writes the settings file";
+    EXPECT_FALSE(prefix.Registry().KeyExists(RegRoot::CurrentUser, u"Software\\Tessmark\\Quorvane"));
+
+    // The second start asks for the master password, and the recovery utility is not offered again.
+    DialogScript script;
+    script.Then(TypeMasterPassword(password));
+    Started run;
+    ASSERT_TRUE(run.app->InitInstance()) << run.app->LastStartup().endedAtStep;
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.unscripted, 0) << (script.seen.empty() ? "" : ToUtf8Name(script.seen.back()));
+}
+
+TEST(Startup, ProtectionLeftOnIsSwitchedOffWhileTheProgramRuns) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    ASSERT_TRUE(prefix.Driver().DoEnableProtection(true));
+    DialogScript script;
+    script.Then(TypeMasterPassword());
+    Started run;
+    ASSERT_TRUE(run.app->InitInstance());
+    EXPECT_FALSE(run.app->Driver().IsEnabledProtection());
+    EXPECT_FALSE(run.app->State().protectionOn);
+}
+
+TEST(Startup, ACancelledMasterPasswordEndsWithoutTouchingSettings) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const std::string fileText = "not touched\r\n";
+    FileError e;
+    prefix.Files().WriteFile(prefix.SettingsFile(), reinterpret_cast<const std::uint8_t*>(fileText.data()),
+                             fileText.size(), e);
+    RegXmlTree before;
+    ASSERT_TRUE(
+        ReadRegSubKeyToTree(prefix.Registry(), RegRoot::CurrentUser, u"Software", u"Tessmark", before));
+
+    for (int attempt : {0, 1}) {
+        SCOPED_TRACE(attempt ? "wrong passwords" : "cancelled");
+        DialogScript script;
+        if (attempt == 0) {
+            script.Then([](HWND d) { PressButton(d, IDCANCEL); });
+        } else {
+            for (int i = 0; i < kGateAttempts; ++i) {
+                script.Then(TypeMasterPassword(u"wrong"));
+                script.Then(ExpectBox(u"not correct", IDOK));
+            }
+        }
+        Started run;
+        EXPECT_FALSE(run.app->InitInstance());
+        EXPECT_EQ(run.app->LastStartup().endedAtStep, 6);
+        EXPECT_TRUE(script.Done());
+        run.app->ExitInstance();
+        RegXmlTree after;
+        ASSERT_TRUE(
+            ReadRegSubKeyToTree(prefix.Registry(), RegRoot::CurrentUser, u"Software", u"Tessmark", after));
+        EXPECT_EQ(after, before);
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(prefix.Files().ReadFile(prefix.SettingsFile(), bytes, e));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), fileText);
+    }
+    prefix.Files().RemoveFile(prefix.SettingsFile(), e);
+}
+
+using Ending = AppFixture;
+
+TEST_F(Ending, WithEnableAtExitProtectionStaysOnAndTheMonitorIsTold) {
+    app->State().enableAtExit = true;
+    app->ExitInstance();
+    EXPECT_TRUE(prefix.Driver().IsEnabledProtection());
+    EXPECT_EQ(prefix.Driver().ReadValue(DriverValue::ProgramRunning, 99), 0u);
+}
+
+TEST_F(Ending, WithoutEnableAtExitProtectionIsOffEvenIfSwitchedOnMeanwhile) {
+    app->SetProtection(true);
+    ASSERT_TRUE(prefix.Driver().IsEnabledProtection());
+    app->ExitInstance();
+    EXPECT_FALSE(prefix.Driver().IsEnabledProtection());
+}
+
+TEST_F(Ending, RefusedWhileProtected) {
+    app->SetProtection(true);
+    DialogScript script;
+    script.Then(ExpectBox(u"while the protection is in effect", IDOK));
+    EXPECT_FALSE(app->RefuseWhileProtected());
+    EXPECT_TRUE(script.Done());
+    app->SetProtection(false);
+    EXPECT_TRUE(app->RefuseWhileProtected());
+}
+
+using SingleInstance = AppFixture;
+
+TEST_F(SingleInstance, ASecondStartBringsTheRunningWindowForwardAndEnds) {
+    ShowWindow(frame->Hwnd(), SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(frame->Hwnd()));
+    std::u16string exe = prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe");
+    std::u16string cmd = u"\"" + exe + u"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(W(exe), reinterpret_cast<wchar_t*>(&cmd[0]), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &si, &pi));
+    // Our window answers the second start's message while we wait.
+    DWORD waited = WAIT_TIMEOUT;
+    for (int i = 0; i < 300 && waited != WAIT_OBJECT_0; ++i) {
+        waited = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 100, QS_ALLINPUT);
+        Pump();
+    }
+    DWORD code = 1234;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the second start ends by itself";
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(IsIconic(frame->Hwnd())) << "the running window is restored";
+    EXPECT_TRUE(IsWindow(frame->Hwnd()));
+}
+
+using AdvisorBox = AppFixture;
+
+TEST_F(AdvisorBox, QuestionsAnswerYesOrNoAndASuppressedMessageAnswersItsDefault) {
+    app->Advisor().Reset();
+    DialogScript script;
+    script.Then([](HWND d) {
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDYES)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDOK)));
+        PressButton(d, IDYES);
+    });
+    script.Then(AnswerAdvisor(1035, IDNO, true));
+    EXPECT_EQ(app->Prompts().Advisor(1035, 5, 0), 1);
+    EXPECT_EQ(app->Prompts().Advisor(1035, 5, 1), 0);
+    EXPECT_EQ(app->Prompts().Advisor(1035, 5, 1), 1) << "suppressed: the default, without a box";
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.seen.size(), 2u);
+    EXPECT_TRUE(app->Advisor().IsSuppressed(1035));
+
+    app->Options().appOptions.Set(AppOpt::AdvisorOff, true);
+    EXPECT_EQ(app->AdvisorMessage(1017, 3, 1), 1) << "advisor off: the default, nothing shown";
+    EXPECT_EQ(script.seen.size(), 2u);
+    app->Options().appOptions.Set(AppOpt::AdvisorOff, false);
+
+    script.Then([](HWND d) {
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDCANCEL))) << "a warning that asks to go on";
+        PressButton(d, IDCANCEL);
+    });
+    EXPECT_EQ(app->AdvisorMessage(1017, 3, 1), 0);
+    app->Advisor().Reset();
+}
+
+TEST_F(AdvisorBox, TheStatusLineShowsFormattedTextAndTheIdleText) {
+    app->ShowStatus(IDP_CORE_WRONG_PASSWORD);
+    EXPECT_EQ(frame->Status().PaneText(0), u"The password is not correct.");
+    app->ShowStatus(IDS_CORE_RECOVERY_TOOL_SAVED, {u"X:\\tool.cmd"});
+    EXPECT_NE(frame->Status().PaneText(0).find(u"X:\\tool.cmd"), std::u16string::npos);
+    app->ShowStatus();
+    EXPECT_EQ(frame->Status().PaneText(0), u"For Help, press F1");
+}
+
+}  // namespace
+}  // namespace qv::test
