@@ -10,7 +10,7 @@
 #include "platform/MemoryRegistry.h"
 #include "platform/Passwords.h"
 #include "platform/SystemVersion.h"
-#include "support/ScriptedPrompts.h"
+#include "FakePrompts.h"
 
 namespace qv {
 namespace {
@@ -32,7 +32,7 @@ struct CoreFixture : ::testing::Test {
     MemoryRegistry reg;
     MemoryFileSystem fs;
     CompiledStrings strings;
-    test::ScriptedPrompts prompts{strings};
+    test::FakePrompts prompts{strings};
     FixedFolders system;
     SameLongPaths longPaths;
     SimDriver driver{reg, fs, prompts};
@@ -72,7 +72,7 @@ TEST_F(CoreFixture, ProtectionNeedsALoadedDriverAndUnloadingSwitchesItOff) {
     PrepareWorkingFolder();
     EXPECT_FALSE(driver.DoEnableProtection(true)) << "not loaded";
     EXPECT_FALSE(driver.LoadMyDriver()) << "no driver file";
-    EXPECT_EQ(prompts.Ids(), std::vector<unsigned>{IDP_DRIVER_FILE_MISSING});
+    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_DRIVER_FILE_MISSING});
     fs.AddFile(work + u"\\QUORVA64.sys", {1});
     EXPECT_TRUE(driver.DoLoadUnload(true));
     EXPECT_TRUE(driver.DoEnableProtection(true));
@@ -212,17 +212,17 @@ TEST(RecoveryTool, OfferedAskedAndWrittenOrReported) {
     fs.AddFolder(u"C:");
     fs.AddFolder(u"C:\\Docs");
     {
-        test::ScriptedPrompts prompts{strings};
-        prompts.Answer(IdNo);
+        test::FakePrompts prompts{strings};
+        prompts.Answer({IdNo});
         EXPECT_FALSE(DoMakeERU(fs, prompts, u"C:\\Docs", true));
-        EXPECT_EQ(prompts.Ids(), std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL});
+        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL});
         EXPECT_EQ(fs.Find(u"C:\\Docs\\Quorvane Emergency Recovery.cmd"), nullptr);
     }
     {
-        test::ScriptedPrompts prompts{strings};
-        prompts.Answer(IdYes);
+        test::FakePrompts prompts{strings};
+        prompts.Answer({IdYes});
         EXPECT_TRUE(DoMakeERU(fs, prompts, u"C:\\Docs", true));
-        EXPECT_EQ(prompts.Ids(), (std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL, IDS_RECOVERY_TOOL_SAVED}));
+        EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL, IDS_RECOVERY_TOOL_SAVED}));
         const auto* file = fs.Find(u"C:\\Docs\\Quorvane Emergency Recovery.cmd");
         ASSERT_NE(file, nullptr);
         const std::string script(file->bytes.begin(), file->bytes.end());
@@ -230,9 +230,9 @@ TEST(RecoveryTool, OfferedAskedAndWrittenOrReported) {
                   std::string::npos);
     }
     {
-        test::ScriptedPrompts prompts{strings};
+        test::FakePrompts prompts{strings};
         EXPECT_FALSE(DoMakeERU(fs, prompts, u"C:\\Missing", false));
-        EXPECT_EQ(prompts.Ids(), std::vector<unsigned>{IDP_CANNOT_SAVE_RECOVERY_TOOL});
+        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_CANNOT_SAVE_RECOVERY_TOOL});
     }
 }
 
@@ -320,7 +320,7 @@ TEST(MasterPasswordGate, AsksOnlyWhenSetAndComparesCodes) {
     };
     {
         ListPrompt p;
-        test::ScriptedPrompts prompts{strings};
+        test::FakePrompts prompts{strings};
         EXPECT_TRUE(MasterPasswordGate(master, p, prompts)) << "no master password: no question";
         EXPECT_EQ(p.asked, 0);
     }
@@ -336,7 +336,7 @@ TEST(MasterPasswordGate, AsksOnlyWhenSetAndComparesCodes) {
     for (const Case& c : cases) {
         ListPrompt p;
         p.answers = c.answers;
-        test::ScriptedPrompts prompts{strings};
+        test::FakePrompts prompts{strings};
         EXPECT_EQ(MasterPasswordGate(master, p, prompts), c.passes);
         EXPECT_EQ(p.asked, c.asked);
         EXPECT_EQ(prompts.asked.size(), c.wrongMessages);
@@ -349,11 +349,11 @@ TEST(UnlockingPassword, ConfirmedNonEmptyPasswordGivesItsCode) {
     MasterPassword master(reg, RegRoot::LocalMachine, std::u16string(kSecurityKey));
     ListPrompt p;
     p.answers = {u"", u"", u"one", u"two", u"pw", u"pw"};
-    test::ScriptedPrompts prompts{strings};
+    test::FakePrompts prompts{strings};
     std::uint32_t code = 0;
     bool option = false;
     EXPECT_TRUE(AskUnlockingPWNew(p, prompts, master, u"Lock", code, option));
-    EXPECT_EQ(prompts.Ids(), (std::vector<unsigned>{IDP_EMPTY_PASSWORD, IDP_PASSWORDS_DIFFER}));
+    EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_EMPTY_PASSWORD, IDP_PASSWORDS_DIFFER}));
     EXPECT_EQ(code, master.Encode(u"pw"));
     EXPECT_TRUE(option);
     std::uint32_t untouched = 5;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptedPrompts.h"
+#include "FakePrompts.h"
 
 namespace qv {
 namespace {
@@ -99,7 +99,7 @@ public:
 
 struct StartupFixture : ::testing::Test {
     CompiledStrings strings;
-    test::ScriptedPrompts prompts{strings};
+    test::FakePrompts prompts{strings};
     RecordingHost host;
     AppState state;
     AppOpts opts;
@@ -207,13 +207,13 @@ TEST_F(StartupFixture, EachGateEndsStartUpAtItsStep) {
         SCOPED_TRACE(c.step);
         RecordingHost h;
         h.answers[c.step] = c.answer;
-        test::ScriptedPrompts p{strings};
+        test::FakePrompts p{strings};
         AppState s;
         AppOpts o;
         const StartupResult r = RunStartup(s, o, h, p);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.endedAtStep, c.endsAt);
-        EXPECT_EQ(p.Ids(), c.messages);
+        EXPECT_EQ(p.AskedIds(), c.messages);
         ASSERT_FALSE(h.calls.empty());
         EXPECT_EQ(h.calls.back(), c.lastCall);
         EXPECT_EQ(s.startupIncomplete, c.endsAt < 16) << "settings are saved only after step 16";
@@ -230,12 +230,12 @@ TEST_F(StartupFixture, TheOtherProductEndsStartUpOnlyOnCancel) {
     for (int answer : {IdCancel, IdOk}) {
         RecordingHost h;
         h.answers["OtherProductRunning"] = true;
-        test::ScriptedPrompts p{strings};
-        p.Answer(answer);
+        test::FakePrompts p{strings};
+        p.Answer({answer});
         AppState s;
         AppOpts o;
         const StartupResult r = RunStartup(s, o, h, p);
-        EXPECT_EQ(p.Ids(), std::vector<unsigned>{7058});
+        EXPECT_EQ(p.AskedIds(), std::vector<unsigned>{7058});
         ASSERT_EQ(p.asked.size(), 1u);
         EXPECT_EQ(p.asked[0].style, MbOkCancel | MbIconError | MbDefButton2);
         EXPECT_EQ(r.ok, answer == IdOk);
@@ -248,7 +248,7 @@ TEST_F(StartupFixture, AWorkingFolderThatCannotBeCreatedIsReportedAndNothingFoll
     host.answers["CreateFolder"] = false;
     const StartupResult r = Run();
     EXPECT_EQ(r.endedAtStep, 8);
-    EXPECT_EQ(prompts.Ids(), std::vector<unsigned>{7014});
+    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{7014});
     EXPECT_NE(prompts.asked[0].text.find(u"C:\\ProgramData\\Tessmark\\Quorvane"), std::u16string::npos);
     EXPECT_FALSE(host.Called("SetCoreWorkingFolder"));
     EXPECT_FALSE(host.Called("ProtectionOff"));
@@ -258,8 +258,8 @@ TEST_F(StartupFixture, TheRestartQuestionRestartsOnlyOnYes) {
     for (int answer : {IdYes, IdNo}) {
         RecordingHost h;
         h.answers["DriverInWorkingFolder"] = false;
-        test::ScriptedPrompts p{strings};
-        p.Answer(answer);
+        test::FakePrompts p{strings};
+        p.Answer({answer});
         AppState s;
         AppOpts o;
         EXPECT_EQ(RunStartup(s, o, h, p).endedAtStep, 11);
