@@ -89,19 +89,36 @@ void JsonWriter::Quoted(std::u16string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
         switch (c) {
-            case u'"': out_ += "\\\""; continue;
-            case u'\\': out_ += "\\\\"; continue;
-            case u'\n': out_ += "\\n"; continue;
-            case u'\r': out_ += "\\r"; continue;
-            case u'\t': out_ += "\\t"; continue;
-            case u'\b': out_ += "\\b"; continue;
-            case u'\f': out_ += "\\f"; continue;
-            default: break;
+            case u'"':
+                out_ += "\\\"";
+                continue;
+            case u'\\':
+                out_ += "\\\\";
+                continue;
+            case u'\n':
+                out_ += "\\n";
+                continue;
+            case u'\r':
+                out_ += "\\r";
+                continue;
+            case u'\t':
+                out_ += "\\t";
+                continue;
+            case u'\b':
+                out_ += "\\b";
+                continue;
+            case u'\f':
+                out_ += "\\f";
+                continue;
+            default:
+                break;
         }
         if (c < 0x20) {
             AppendEscapeU(out_, c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            AppendUtf8(out_, 0x10000 + ((std::uint32_t(c) - 0xD800) << 10) + (std::uint32_t(s[i + 1]) - 0xDC00));
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+                   s[i + 1] <= 0xDFFF) {
+            AppendUtf8(out_,
+                       0x10000 + ((std::uint32_t(c) - 0xD800) << 10) + (std::uint32_t(s[i + 1]) - 0xDC00));
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             AppendEscapeU(out_, c);  // a lone surrogate has no UTF-8 form

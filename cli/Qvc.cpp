@@ -184,8 +184,8 @@ std::string DumpQva(const std::vector<std::uint8_t>& bytes) {
     else
         Node(j, s, 0);
     if (f.filters) {
-        static const char* const keys[] = {"name",          "applyFiles",    "exceptFiles",  "applyFolders",
-                                           "exceptFolders", "applyModules",  "exceptModules", "comments"};
+        static const char* const keys[] = {"name",          "applyFiles",   "exceptFiles",   "applyFolders",
+                                           "exceptFolders", "applyModules", "exceptModules", "comments"};
         j.Key("filters");
         j.BeginArray();
         for (const StoredFilter& flt : *f.filters) {
@@ -354,7 +354,8 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         if (args[i] == "--as") {
             if (i + 1 >= args.size()) return Usage(err, "--as needs qva, qvd or qvp");
             kind = Lower(args[++i]);
-            if (*kind != "qva" && *kind != "qvd" && *kind != "qvp") return Usage(err, "--as needs qva, qvd or qvp");
+            if (*kind != "qva" && *kind != "qvd" && *kind != "qvp")
+                return Usage(err, "--as needs qva, qvd or qvp");
         } else if (!args[i].empty() && args[i][0] == '-' && args[i] != "-") {
             return Usage(err, "unknown option " + args[i]);
         } else if (file) {
@@ -378,7 +379,9 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return kExitFailed;
     }
     try {
-        const std::string json = *kind == "qva" ? DumpQva(bytes) : *kind == "qvd" ? DumpQvd(bytes) : DumpQvp(bytes);
+        const std::string json = *kind == "qva"   ? DumpQva(bytes)
+                                 : *kind == "qvd" ? DumpQvd(bytes)
+                                                  : DumpQvp(bytes);
         out << json << "\n";
     } catch (const ArchiveError& e) {
         err << "qvc: " << *file << ": " << e.what() << " at byte " << e.Offset() << "\n";
@@ -400,10 +403,14 @@ public:
         switch (style & 0xF) {
             case MbOkCancel:
             case MbRetryCancel:
-            case MbYesNoCancel: return IdCancel;
-            case MbYesNo: return IdNo;
-            case MbAbortRetryIgnore: return IdAbort;
-            default: return IdOk;
+            case MbYesNoCancel:
+                return IdCancel;
+            case MbYesNo:
+                return IdNo;
+            case MbAbortRetryIgnore:
+                return IdAbort;
+            default:
+                return IdOk;
         }
     }
     int Advisor(unsigned, int, int def) override { return def; }
@@ -460,7 +467,8 @@ struct Headless : IFolderTreeHost, IFolderOptions, IQvaReadHost, ISystemFolders,
 
 class CliBuildHost : public IRuleBuildHost {
 public:
-    CliBuildHost(std::u16string folder, std::uint32_t masterCode) : folder_(std::move(folder)), code_(masterCode) {}
+    CliBuildHost(std::u16string folder, std::uint32_t masterCode)
+        : folder_(std::move(folder)), code_(masterCode) {}
     bool RefuseWhileProtected() override { return false; }
     bool SaveAllModified() override { return true; }
     bool RefreshInProgress() const override { return false; }
@@ -519,8 +527,9 @@ bool Publish(MemoryFileSystem& stage, const fs::path& dir, std::ostream& err) {
         temp += ".qvc-tmp";
         std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
         if (outFile) written.push_back({temp, target});
-        if (outFile) outFile.write(reinterpret_cast<const char*>(node->bytes.data()),
-                                   static_cast<std::streamsize>(node->bytes.size()));
+        if (outFile)
+            outFile.write(reinterpret_cast<const char*>(node->bytes.data()),
+                          static_cast<std::streamsize>(node->bytes.size()));
         outFile.close();
         if (!outFile) {
             err << "qvc: cannot write " << PathToUtf8(target) << "\n";
@@ -538,7 +547,8 @@ bool Publish(MemoryFileSystem& stage, const fs::path& dir, std::ostream& err) {
     }
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::u16string name = it->path().filename().u16string();
-        if (name.size() < 4 || !EqualsNoCase(std::u16string_view(name).substr(name.size() - 4), u".QVD")) continue;
+        if (name.size() < 4 || !EqualsNoCase(std::u16string_view(name).substr(name.size() - 4), u".QVD"))
+            continue;
         const bool built = std::any_of(entries.begin(), entries.end(),
                                        [&](const DirEntry& e) { return EqualsNoCase(e.name, name); });
         std::error_code rm;
@@ -561,7 +571,8 @@ int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlat
             if (a == "--out") {
                 outDir = v;
             } else if (a == "--master-code") {
-                if (!ParseCode(v, masterCode)) return Usage(err, "--master-code needs a number from 0 to 4294967295");
+                if (!ParseCode(v, masterCode))
+                    return Usage(err, "--master-code needs a number from 0 to 4294967295");
             } else {
                 if (v.size() < 4 || v[1] != ':' || v[2] != '=' ||
                     !std::isalpha(static_cast<unsigned char>(v[0])))
@@ -659,7 +670,8 @@ std::string QvcUsage() {
            "2 bad usage.\n";
 }
 
-int RunQvc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const QvcPlatform& platform) {
+int RunQvc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const QvcPlatform& platform) {
     if (args.empty()) return Usage(err, "no command");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         out << QvcUsage();

@@ -13,7 +13,8 @@ void PutDword(std::uint8_t* p, std::uint32_t v) {
 }
 
 std::uint32_t GetDword(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 void AppendRecord(std::vector<std::uint8_t>& out, std::uint32_t code, std::u16string_view path) {
@@ -38,9 +39,13 @@ QVP_DATA::QVP_DATA() {
     PutDword(bytes.data() + 12, 1);
 }
 
-void QVP_DATA::SetMasterPasswordCode(std::uint32_t code) { PutDword(bytes.data() + kMasterCodeOffset, code); }
+void QVP_DATA::SetMasterPasswordCode(std::uint32_t code) {
+    PutDword(bytes.data() + kMasterCodeOffset, code);
+}
 
-std::uint32_t QVP_DATA::MasterPasswordCode() const { return GetDword(bytes.data() + kMasterCodeOffset); }
+std::uint32_t QVP_DATA::MasterPasswordCode() const {
+    return GetDword(bytes.data() + kMasterCodeOffset);
+}
 
 bool QVP_DATA::IsValid() const {
     const QVP_DATA fresh;
@@ -57,11 +62,13 @@ std::vector<std::uint8_t> EncodePasswordList(FolderTree& tree, std::uint32_t mas
 
     std::vector<const FolderNode*> stack;
     if (const FolderNode* root = tree.Computer())
-        for (auto it = root->Children().rbegin(); it != root->Children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = root->Children().rbegin(); it != root->Children().rend(); ++it)
+            stack.push_back(it->get());
     while (!stack.empty()) {
         const FolderNode* node = stack.back();
         stack.pop_back();
-        for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it)
+            stack.push_back(it->get());
         const std::uint32_t code = node->Item().PasswordCode();
         if (code == 0) continue;
 
@@ -79,15 +86,17 @@ std::vector<std::uint8_t> EncodePasswordList(FolderTree& tree, std::uint32_t mas
         // A drive has no folder part: "C:\" would give "C:\C:".
         if (!drive) {
             const std::u16string mixed = JoinPath(FolderPart(path), LastComponent(alternative));
-            if (!EqualsNoCase(mixed, path) && !EqualsNoCase(mixed, alternative)) AppendRecord(out, code, mixed);
+            if (!EqualsNoCase(mixed, path) && !EqualsNoCase(mixed, alternative))
+                AppendRecord(out, code, mixed);
         }
     }
     out.insert(out.end(), 6, 0);
     return out;
 }
 
-bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts, const std::u16string& workingFolder,
-                       std::uint32_t masterCode, const std::function<void()>& importQvp) {
+bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts,
+                       const std::u16string& workingFolder, std::uint32_t masterCode,
+                       const std::function<void()>& importQvp) {
     const std::u16string path = JoinPath(workingFolder, kPasswordListName);
     std::uint32_t oldAttributes = 0;
     const bool hadFile = files.GetAttributes(path, oldAttributes);

@@ -49,7 +49,8 @@ std::vector<std::uint8_t> EncodePasswordList(FolderTree& tree, std::uint32_t mas
 // deleted, the new one is written (message 7013 with Retry and Cancel when it cannot be; Cancel
 // skips it) and gets the old file's attributes (archive when there was none); `importQvp` runs in
 // every case. True when the file was written.
-bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts, const std::u16string& workingFolder,
-                       std::uint32_t masterCode, const std::function<void()>& importQvp);
+bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts,
+                       const std::u16string& workingFolder, std::uint32_t masterCode,
+                       const std::function<void()>& importQvp);
 
 }  // namespace qv

@@ -29,8 +29,8 @@ QV_RESTRICTIONS ToRestrictions(const std::vector<std::uint32_t>& words, bool leg
 
 bool SelfConfigured(const FolderNode& node) {
     const FolderItemData& item = node.Item();
-    return !item.IsDefault() || item.IsFile() || !item.ReservedBlock().IsEmpty() || item.PasswordCode() != 0 ||
-           !item.LockBlock().IsZero();
+    return !item.IsDefault() || item.IsFile() || !item.ReservedBlock().IsEmpty() ||
+           item.PasswordCode() != 0 || !item.LockBlock().IsZero();
 }
 
 // IsConfigured for every node at once: a node is configured by itself or by a configured child.
@@ -95,7 +95,8 @@ private:
     std::unordered_set<const FolderNode*> configured_;
 };
 
-void LoadStoredItem(AttrItemData& item, const StoredItem& stored, const ArchiveReader& file, unsigned version) {
+void LoadStoredItem(AttrItemData& item, const StoredItem& stored, const ArchiveReader& file,
+                    unsigned version) {
     // The record was read and checked already; the item reads its own bytes again.
     ArchiveReader record(file.Data() + stored.offset, stored.size);
     item.Load(record, version);
@@ -248,7 +249,9 @@ void QvaDocumentContent::Store(ArchiveWriter& ar) {
     if (afterWrite_) afterWrite_();
 }
 
-void QvaDocumentContent::Load(ArchiveReader& ar) { ReadQva(ar, parts_, services_); }
+void QvaDocumentContent::Load(ArchiveReader& ar) {
+    ReadQva(ar, parts_, services_);
+}
 
 void QvaDocumentContent::ResetBlocks() {
     parts_.header.block.Reset();

@@ -34,7 +34,7 @@ struct QvaParts {
     FolderTree& tree;
     FilterList& filters;
     TrustedPrograms& trusted;
-    Reserved& blockA;       // the main window's two blocks
+    Reserved& blockA;  // the main window's two blocks
     Reserved& blockB;
     Reserved& folderBlock;  // the folders view's block of the folder section
 };

@@ -79,8 +79,12 @@ StoredItem ReadStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind ki
 
 namespace {
 
-bool IsOpen(const std::u16string& s) { return s == u"\\"; }
-bool IsClose(const std::u16string& s) { return s == u"/"; }
+bool IsOpen(const std::u16string& s) {
+    return s == u"\\";
+}
+bool IsClose(const std::u16string& s) {
+    return s == u"/";
+}
 
 StoredNode ReadNodeRecord(ArchiveReader& ar, unsigned version, std::u16string name) {
     StoredNode node;
@@ -137,7 +141,8 @@ StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version)
         throw ArchiveError(ArchiveErrorKind::Format, kindOffset, "unknown trusted-programs list kind");
     if (s.listKind == 2) {
         if (version >= kQvaVersionBlocks) s.listOption = ar.Dword() != 0;
-        for (std::u16string path = ar.String(); !path.empty(); path = ar.String()) s.list.push_back(std::move(path));
+        for (std::u16string path = ar.String(); !path.empty(); path = ar.String())
+            s.list.push_back(std::move(path));
     }
     if (s.listKind != 0) s.extraBlock = ReadStoredBlock(ar);
     ReadTree(ar, version, s.nodes);

@@ -33,8 +33,8 @@
 
 namespace qv {
 
-inline constexpr unsigned kQvaVersionCurrent = 1537;          // 6 * 256 + 1
-inline constexpr unsigned kQvaVersionUser0Permissions = 1026;  // user 0's permissions stored
+inline constexpr unsigned kQvaVersionCurrent = 1537;                      // 6 * 256 + 1
+inline constexpr unsigned kQvaVersionUser0Permissions = 1026;             // user 0's permissions stored
 inline constexpr unsigned kQvaVersionBlocks = kArchiveVersionItemBlocks;  // 1033
 inline constexpr unsigned kQvaVersionHeaderBlock = 1040;
 
@@ -61,7 +61,7 @@ struct StoredUser {
 
 struct StoredUsers {
     std::optional<std::vector<std::uint32_t>> defaultPermissions;  // from version 1026
-    std::vector<StoredUser> users;                                  // users 1..N
+    std::vector<StoredUser> users;                                 // users 1..N
 };
 
 enum class StoredItemKind { Folder, Filter };

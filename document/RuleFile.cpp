@@ -81,7 +81,8 @@ QV_RESTRICTIONS RulePermissions(const UserList& users, std::uint16_t user, bool 
     return r;
 }
 
-std::vector<bool> UsersNeedingFiles(const UserList& users, const FolderTree& tree, const FilterList& filters) {
+std::vector<bool> UsersNeedingFiles(const UserList& users, const FolderTree& tree,
+                                    const FilterList& filters) {
     const std::size_t count = users.UserCount();
     std::vector<bool> need(count, false);
     if (count == 0) return need;
@@ -146,8 +147,8 @@ RuleSnapshot::RuleSnapshot(FolderTree& tree, const FilterList& filters, const Tr
         const FilterRow& row = *filters.GetFilterRow(f);
         Filter out;
         out.item = row.item.get();
-        for (FilterColumn c : {ColExceptModules, ColApplyModules, ColExceptFolders, ColApplyFolders, ColExceptFiles,
-                               ColApplyFiles})
+        for (FilterColumn c : {ColExceptModules, ColApplyModules, ColExceptFolders, ColApplyFolders,
+                               ColExceptFiles, ColApplyFiles})
             EncodeMaskList(row.texts[c], out.masks);
         filters_.push_back(std::move(out));
     }
@@ -238,7 +239,8 @@ std::uint8_t Inherited(std::uint8_t visibility) {
 }
 }  // namespace
 
-RuleFileEncoder::RuleFileEncoder(const RuleSnapshot& snapshot, std::uint16_t user, const QV_RESTRICTIONS& permissions)
+RuleFileEncoder::RuleFileEncoder(const RuleSnapshot& snapshot, std::uint16_t user,
+                                 const QV_RESTRICTIONS& permissions)
     : snapshot_(snapshot), user_(user), permissions_(permissions) {
     const auto& nodes = snapshot_.Nodes();
     const std::size_t n = nodes.size();
@@ -280,8 +282,8 @@ bool RuleFileEncoder::Written(std::uint32_t child, std::uint32_t parent) const {
     const bool password = item.PasswordCode() != 0;
     const bool level = levelUnits_[child] != 0;
     if (item.IsDefault() && !password && !level) return false;
-    return access_[child] != access_[parent] || visibility_[child] != Inherited(visibility_[parent]) || level ||
-           password;
+    return access_[child] != access_[parent] || visibility_[child] != Inherited(visibility_[parent]) ||
+           level || password;
 }
 
 std::size_t RuleFileEncoder::EntryUnits(std::uint32_t child) const {
@@ -297,7 +299,8 @@ bool RuleFileEncoder::Listed(std::uint32_t index) const {
     if (own == VisibilityEmpty || own == VisibilityHidden) return true;
     for (std::uint32_t c : node.children) {
         const FolderItemData& child = *snapshot_.Nodes()[c].item;
-        if (!child.IsDefault() && child.GetUserAttrOrDefault(user_).visibility == VisibilityHidden) return true;
+        if (!child.IsDefault() && child.GetUserAttrOrDefault(user_).visibility == VisibilityHidden)
+            return true;
     }
     return false;
 }

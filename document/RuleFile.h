@@ -110,7 +110,7 @@ private:
     const RuleSnapshot& snapshot_;
     std::uint16_t user_;
     QV_RESTRICTIONS permissions_;
-    std::vector<std::uint8_t> access_;     // effective access per node
+    std::vector<std::uint8_t> access_;      // effective access per node
     std::vector<std::uint8_t> visibility_;  // effective visibility per node
     std::vector<std::size_t> levelUnits_;   // length of each node's level, 0 when it has none
     std::vector<bool> mixed_;

@@ -29,8 +29,8 @@ private:
 bool UsableFileName(std::u16string_view name) {
     if (name.empty() || name == u"." || name == u"..") return false;
     for (char16_t c : name)
-        if (c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'/' || c == u'\\' || c == u'|' ||
-            c == u'?' || c == u'*')
+        if (c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'/' || c == u'\\' ||
+            c == u'|' || c == u'?' || c == u'*')
             return false;
     return true;
 }
@@ -61,7 +61,9 @@ bool RuleFileBuilder::BuildRuleFiles() {
     return Build(all, true);
 }
 
-bool RuleFileBuilder::BuildRuleFiles(const std::vector<std::uint16_t>& users) { return Build(users, false); }
+bool RuleFileBuilder::BuildRuleFiles(const std::vector<std::uint16_t>& users) {
+    return Build(users, false);
+}
 
 bool RuleFileBuilder::RebuildStaleRuleFiles() {
     if (!host_.DocumentIsActive()) return true;
@@ -83,7 +85,8 @@ bool RuleFileBuilder::EnsureWorkingFolder(const std::u16string& folder) {
     for (;;) {
         FileError error = FileError::None;
         if (files_.FolderExists(folder) || files_.CreateFolder(folder, error)) return true;
-        if (prompts_.MsgFmt(MbRetryCancel | MbIconError, IDP_CANNOT_CREATE_WORKING_FOLDER, {folder}) != IdRetry)
+        if (prompts_.MsgFmt(MbRetryCancel | MbIconError, IDP_CANNOT_CREATE_WORKING_FOLDER, {folder}) !=
+            IdRetry)
             return false;
     }
 }
@@ -96,8 +99,7 @@ bool RuleFileBuilder::CheckNames(const std::vector<std::uint16_t>& users, const 
         upper.push_back(DriverUppercaseCopy(RuleFileName(static_cast<std::uint16_t>(k))));
     for (std::uint16_t user : users) {
         const std::u16string name = RuleFileName(user);
-        bool ok = UsableFileName(name) &&
-                  JoinPath(folder, name + kRuleFileExt).size() <= kMaxPathLength;
+        bool ok = UsableFileName(name) && JoinPath(folder, name + kRuleFileExt).size() <= kMaxPathLength;
         for (std::size_t k = 0; ok && k < upper.size(); ++k)
             if (k != user && upper[k] == upper[user]) ok = false;
         if (!ok) {
@@ -113,11 +115,13 @@ bool RuleFileBuilder::WriteRuleFile(const std::u16string& path, const std::vecto
         FileError error = FileError::None;
         // Written beside and moved into place: the driver never reads half a file.
         if (WriteFileSafely(files_, path, bytes.data(), bytes.size(), error)) return true;
-        if (prompts_.MsgFmt(MbRetryCancel | MbIconError, IDP_CANNOT_WRITE_QVD, {path}) != IdRetry) return false;
+        if (prompts_.MsgFmt(MbRetryCancel | MbIconError, IDP_CANNOT_WRITE_QVD, {path}) != IdRetry)
+            return false;
     }
 }
 
-void RuleFileBuilder::DeleteOtherRuleFiles(const std::u16string& folder, const std::vector<std::u16string>& keep) {
+void RuleFileBuilder::DeleteOtherRuleFiles(const std::u16string& folder,
+                                           const std::vector<std::u16string>& keep) {
     std::vector<DirEntry> entries;
     if (!files_.ListFolder(folder, entries)) return;
     for (const DirEntry& e : entries) {

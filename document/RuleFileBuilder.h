@@ -56,7 +56,8 @@ struct RuleBuildSources {
 
 class RuleFileBuilder {
 public:
-    RuleFileBuilder(const RuleBuildSources& sources, IRuleBuildHost& host, IFileSystem& files, IPrompts& prompts)
+    RuleFileBuilder(const RuleBuildSources& sources, IRuleBuildHost& host, IFileSystem& files,
+                    IPrompts& prompts)
         : s_(sources), host_(host), files_(files), prompts_(prompts) {}
 
     // Command 34102: refused while protection is on; after the save question, builds the files of

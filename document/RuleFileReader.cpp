@@ -10,7 +10,8 @@ namespace {
 // Reads 16-bit units inside [pos, end); offsets in errors are bytes.
 class UnitReader {
 public:
-    UnitReader(const std::uint8_t* data, std::size_t begin, std::size_t end) : data_(data), pos_(begin), end_(end) {}
+    UnitReader(const std::uint8_t* data, std::size_t begin, std::size_t end)
+        : data_(data), pos_(begin), end_(end) {}
 
     std::uint16_t Get(const char* what) {
         if (pos_ >= end_) Fail(ArchiveErrorKind::EndOfFile, std::string("section ends inside ") + what);
@@ -23,7 +24,8 @@ public:
         return lo | (std::uint32_t(Get(what)) << 16);
     }
     std::u16string Text(std::size_t units, const char* what) {
-        if (units > end_ - pos_) Fail(ArchiveErrorKind::EndOfFile, std::string("section ends inside ") + what);
+        if (units > end_ - pos_)
+            Fail(ArchiveErrorKind::EndOfFile, std::string("section ends inside ") + what);
         std::u16string s(units, u'\0');
         for (auto& c : s) c = static_cast<char16_t>(Get(what));
         return s;
@@ -40,7 +42,8 @@ public:
     }
     // A sub-reader over the next `units` units, which this reader skips.
     UnitReader Sub(std::size_t units, const char* what) {
-        if (units > end_ - pos_) Fail(ArchiveErrorKind::EndOfFile, std::string("length beyond its section: ") + what);
+        if (units > end_ - pos_)
+            Fail(ArchiveErrorKind::EndOfFile, std::string("length beyond its section: ") + what);
         UnitReader sub(data_, pos_, pos_ + units);
         pos_ += units;
         return sub;
@@ -135,7 +138,8 @@ QvdFile ParseQvdFile(std::span<const std::uint8_t> bytes) {
     for (auto& w : f.permissions) w = r.Get32("the header");
     std::size_t sum = kQvdHeaderUnits;
     for (auto l : f.lengths) sum += l;
-    if (f.endOffset != sum) UnitReader::FailAt(endAt, ArchiveErrorKind::Format, "end offset does not match the lengths");
+    if (f.endOffset != sum)
+        UnitReader::FailAt(endAt, ArchiveErrorKind::Format, "end offset does not match the lengths");
     if (units < sum + 1) throw ArchiveError(ArchiveErrorKind::EndOfFile, bytes.size(), "rule file cut short");
     if (units > sum + 1) UnitReader::FailAt(sum + 1, ArchiveErrorKind::Format, "data after the end marker");
 
@@ -192,7 +196,8 @@ QvpFile ParseQvpFile(std::span<const std::uint8_t> bytes) {
         const std::uint32_t code = ar.Dword();
         if (code == 0) {
             const std::size_t at = ar.Offset();
-            if (ar.Word() != 0) throw ArchiveError(ArchiveErrorKind::Format, at, "bad end of the password list");
+            if (ar.Word() != 0)
+                throw ArchiveError(ArchiveErrorKind::Format, at, "bad end of the password list");
             if (!ar.AtEnd()) ar.FailFormat("data after the end of the password list");
             return f;
         }

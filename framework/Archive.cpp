@@ -22,7 +22,9 @@ void MemFile::Write(const void* data, std::size_t size) {
     bytes_.insert(bytes_.end(), p, p + size);
 }
 
-void ArchiveWriter::Byte(std::uint8_t v) { file_.Write(&v, 1); }
+void ArchiveWriter::Byte(std::uint8_t v) {
+    file_.Write(&v, 1);
+}
 
 void ArchiveWriter::Word(std::uint16_t v) {
     const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
@@ -71,10 +73,10 @@ void ArchiveWriter::String(std::u16string_view s) {
 
 std::u16string DecodeWindows1252(std::string_view bytes) {
     // 0x80-0x9F differ from Latin-1; undefined positions map to themselves as Windows does.
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::u16string out;
     out.reserve(bytes.size());
     for (unsigned char c : bytes) {

@@ -10,7 +10,9 @@ void CmdTarget::OnCommandRange(unsigned first, unsigned last, RangeHandler handl
     ranges_.push_back({first, last, std::move(handler)});
 }
 
-void CmdTarget::OnUpdate(unsigned id, UpdateHandler handler) { updates_[id] = std::move(handler); }
+void CmdTarget::OnUpdate(unsigned id, UpdateHandler handler) {
+    updates_[id] = std::move(handler);
+}
 
 void CmdTarget::OnUpdateRange(unsigned first, unsigned last, UpdateHandler handler) {
     updateRanges_.push_back({first, last, std::move(handler)});

@@ -49,7 +49,8 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
                 ++i;
             } else {
                 arg.append(slashes, u'\\');
-                if (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) arg.push_back(line[i++]);
+                if (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t')))
+                    arg.push_back(line[i++]);
             }
         }
         out.push_back(std::move(arg));

@@ -41,7 +41,8 @@ NumberField ParseIntField(std::u16string_view text, std::int64_t min, std::int64
         f.messageId = kIdpParseInt;
         return f;
     }
-    const std::int64_t v = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::int64_t v =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (v < min || v > max) {
         f.messageId = kIdpParseIntRange;
         f.arg1 = ToU16(min);

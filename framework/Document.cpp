@@ -118,7 +118,8 @@ bool Document::DoSave(const std::u16string& path, bool replacePath) {
     std::u16string target = path;
     if (target.empty()) {
         std::u16string initial = path_.empty() ? title_ : path_;
-        if (!dialogs_.AskSavePath(prompts_.Strings().Get(kIdsSaveAsTitle), filters_, defaultExt_, initial, target))
+        if (!dialogs_.AskSavePath(prompts_.Strings().Get(kIdsSaveAsTitle), filters_, defaultExt_, initial,
+                                  target))
             return false;
     }
     if (!OnSaveDocument(target)) return false;

@@ -20,7 +20,9 @@ void RecentFileList::Remove(std::size_t index) {
     if (index < files_.size()) files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-static std::u16string EntryName(std::size_t i) { return u"File" + ToU16(static_cast<std::int64_t>(i + 1)); }
+static std::u16string EntryName(std::size_t i) {
+    return u"File" + ToU16(static_cast<std::int64_t>(i + 1));
+}
 
 void RecentFileList::Load(IProfile& profile) {
     files_.clear();

@@ -105,11 +105,13 @@ std::u16string FromUtf8(std::string_view s) {
     return out;
 }
 
-std::u16string FormatPlaceholders(std::u16string_view pattern, std::initializer_list<std::u16string_view> args) {
+std::u16string FormatPlaceholders(std::u16string_view pattern,
+                                  std::initializer_list<std::u16string_view> args) {
     std::vector<std::u16string_view> list(args);
     std::u16string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' &&
+            pattern[i + 1] <= u'9') {
             const std::size_t k = static_cast<std::size_t>(pattern[i + 1] - u'1');
             if (k < list.size()) out += list[k];
             ++i;
@@ -170,7 +172,8 @@ std::u16string FormatPrintf(std::u16string_view pattern, std::initializer_list<P
                 if (arg && !arg->isText) piece = ToU16(arg->number);
                 break;
             case u'u':
-                if (arg && !arg->isText) piece = ToU16(static_cast<std::int64_t>(static_cast<std::uint32_t>(arg->number)));
+                if (arg && !arg->isText)
+                    piece = ToU16(static_cast<std::int64_t>(static_cast<std::uint32_t>(arg->number)));
                 break;
             case u'x':
             case u'X':

@@ -9,8 +9,12 @@
 namespace qv {
 
 // ASCII-only case folding: names and paths compare without regard to the case of ASCII letters.
-constexpr char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-constexpr char16_t UpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+constexpr char16_t LowerAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+constexpr char16_t UpperAscii(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
@@ -22,7 +26,8 @@ std::string ToUtf8(std::u16string_view s);
 std::u16string FromUtf8(std::string_view s);
 
 // Replaces %1..%9 by the given arguments, the way framework messages are filled in.
-std::u16string FormatPlaceholders(std::u16string_view pattern, std::initializer_list<std::u16string_view> args);
+std::u16string FormatPlaceholders(std::u16string_view pattern,
+                                  std::initializer_list<std::u16string_view> args);
 
 std::u16string ToU16(std::int64_t value);
 

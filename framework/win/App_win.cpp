@@ -22,22 +22,34 @@ WinApp::~WinApp() {
     if (g_app == this) g_app = nullptr;
 }
 
-WinApp* WinApp::Current() { return g_app; }
+WinApp* WinApp::Current() {
+    return g_app;
+}
 
-void WinApp::SetTemplate(std::unique_ptr<SingleDocTemplate> t) { template_ = std::move(t); }
+void WinApp::SetTemplate(std::unique_ptr<SingleDocTemplate> t) {
+    template_ = std::move(t);
+}
 
-void WinApp::SetRegistryKey(const std::u16string& key) { profile_ = std::make_unique<RegistryProfile>(key, appName_); }
+void WinApp::SetRegistryKey(const std::u16string& key) {
+    profile_ = std::make_unique<RegistryProfile>(key, appName_);
+}
 
 IProfile& WinApp::Profile() {
     if (!profile_) profile_ = std::make_unique<MemoryProfile>();
     return *profile_;
 }
 
-void WinApp::LoadStdProfileSettings() { recentFiles_.Load(Profile()); }
+void WinApp::LoadStdProfileSettings() {
+    recentFiles_.Load(Profile());
+}
 
-void WinApp::SaveStdProfileSettings() { recentFiles_.Save(Profile()); }
+void WinApp::SaveStdProfileSettings() {
+    recentFiles_.Save(Profile());
+}
 
-void WinApp::AddToRecentFileList(const std::u16string& path) { recentFiles_.Add(path); }
+void WinApp::AddToRecentFileList(const std::u16string& path) {
+    recentFiles_.Add(path);
+}
 
 int WinApp::ExitInstance() {
     SaveStdProfileSettings();
@@ -127,12 +139,16 @@ bool WinApp::PumpWaitingMessages() {
     return true;
 }
 
-WaitCursor::WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) { ++g_waitDepth; }
+WaitCursor::WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {
+    ++g_waitDepth;
+}
 
 WaitCursor::~WaitCursor() {
     if (--g_waitDepth == 0) SetCursor(previous_ ? previous_ : LoadCursorW(nullptr, IDC_ARROW));
 }
 
-bool WaitCursor::Active() { return g_waitDepth > 0; }
+bool WaitCursor::Active() {
+    return g_waitDepth > 0;
+}
 
 }  // namespace qv

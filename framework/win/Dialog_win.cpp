@@ -12,7 +12,9 @@
 
 namespace qv {
 
-HWND DataExchange::Control(int id) const { return GetDlgItem(dialog_.Hwnd(), id); }
+HWND DataExchange::Control(int id) const {
+    return GetDlgItem(dialog_.Hwnd(), id);
+}
 
 void DataExchange::Fail(int id, unsigned messageId, const std::u16string& arg1, const std::u16string& arg2) {
     failed_ = true;
@@ -109,8 +111,8 @@ Dialog::Dialog(std::vector<WORD> memoryTemplate, HWND parent)
 INT_PTR Dialog::DoModal() {
     HINSTANCE inst = GetModuleHandleW(nullptr);
     if (!memoryTemplate_.empty())
-        return DialogBoxIndirectParamW(inst, reinterpret_cast<const DLGTEMPLATE*>(memoryTemplate_.data()), parent_,
-                                       &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
+        return DialogBoxIndirectParamW(inst, reinterpret_cast<const DLGTEMPLATE*>(memoryTemplate_.data()),
+                                       parent_, &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
     return DialogBoxParamW(inst, MAKEINTRESOURCEW(templateId_), parent_, &Dialog::StaticProc,
                            reinterpret_cast<LPARAM>(this));
 }
@@ -121,7 +123,9 @@ bool Dialog::UpdateData(bool save) {
     return !dx.Failed();
 }
 
-void Dialog::EndDialog(INT_PTR result) { ::EndDialog(hwnd_, result); }
+void Dialog::EndDialog(INT_PTR result) {
+    ::EndDialog(hwnd_, result);
+}
 
 bool Dialog::OnInitDialog() {
     UpdateData(false);
@@ -132,7 +136,9 @@ void Dialog::OnOK() {
     if (UpdateData(true)) EndDialog(IDOK);
 }
 
-void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+void Dialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 INT_PTR Dialog::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     INT_PTR result = 0;
@@ -215,8 +221,8 @@ DialogTemplateBuilder::DialogTemplateBuilder(const std::u16string& caption, shor
     PutString(words_, u"MS Shell Dlg");
 }
 
-DialogTemplateBuilder& DialogTemplateBuilder::Control(WORD cls, DWORD style, short x, short y, short cx, short cy,
-                                                      WORD id, const std::u16string& text) {
+DialogTemplateBuilder& DialogTemplateBuilder::Control(WORD cls, DWORD style, short x, short y, short cx,
+                                                      short cy, WORD id, const std::u16string& text) {
     Align(words_);
     PutDword(words_, style | WS_CHILD | WS_VISIBLE);
     PutDword(words_, 0);

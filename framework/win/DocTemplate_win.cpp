@@ -13,7 +13,9 @@ static constexpr unsigned kFirstPaneId = 59648;
 SingleDocTemplate::SingleDocTemplate(DocumentFactory doc, FrameFactory frame, ViewFactory view)
     : makeDocument_(std::move(doc)), makeFrame_(std::move(frame)), makeView_(std::move(view)) {}
 
-SingleDocTemplate::~SingleDocTemplate() { CloseAll(); }
+SingleDocTemplate::~SingleDocTemplate() {
+    CloseAll();
+}
 
 bool SingleDocTemplate::CreateFrame() {
     document_ = makeDocument_();

@@ -74,8 +74,9 @@ private:
 }  // namespace
 
 bool StatusBar::Create(HWND parent, unsigned id, const std::vector<Pane>& panes) {
-    hwnd_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    hwnd_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return false;
     panes_ = panes;
     Layout();
@@ -136,7 +137,8 @@ FrameWnd::~FrameWnd() {
     if (accel_) DestroyAcceleratorTable(accel_);
 }
 
-bool FrameWnd::Create(const wchar_t* className, const std::u16string& title, unsigned menuId, unsigned accelId) {
+bool FrameWnd::Create(const wchar_t* className, const std::u16string& title, unsigned menuId,
+                      unsigned accelId) {
     HINSTANCE inst = GetModuleHandleW(nullptr);
     HMENU menu = menuId ? LoadMenuW(inst, MAKEINTRESOURCEW(menuId)) : nullptr;
     if (accelId) SetAccelerators(accelId);
@@ -156,13 +158,17 @@ void FrameWnd::SetAccelerators(unsigned accelId) {
     }
 }
 
-void FrameWnd::SetActiveView(View* view) { activeView_ = view; }
+void FrameWnd::SetActiveView(View* view) {
+    activeView_ = view;
+}
 
 void FrameWnd::SetMessageText(const std::u16string& text) {
     if (status_.Hwnd()) status_.SetPaneText(0, text);
 }
 
-void FrameWnd::SetIdleMessageText() { SetMessageText(LoadResString(kIdleMessage)); }
+void FrameWnd::SetIdleMessageText() {
+    SetMessageText(LoadResString(kIdleMessage));
+}
 
 bool FrameWnd::RouteCommand(unsigned id, unsigned code) {
     WinApp* app = WinApp::Current();

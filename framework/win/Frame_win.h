@@ -20,8 +20,8 @@ class View;
 class StatusBar {
 public:
     struct Pane {
-        unsigned id;        // 0 for the message pane
-        int width;          // pixels; -1 stretches
+        unsigned id;  // 0 for the message pane
+        int width;    // pixels; -1 stretches
         bool popOut;
         std::u16string text;
     };
@@ -49,7 +49,8 @@ public:
     ~FrameWnd() override;
 
     // Creates the window with menu `menuId` and accelerator table `accelId` (0 for none).
-    virtual bool Create(const wchar_t* className, const std::u16string& title, unsigned menuId, unsigned accelId);
+    virtual bool Create(const wchar_t* className, const std::u16string& title, unsigned menuId,
+                        unsigned accelId);
 
     Document* GetDocument() const { return document_; }
     void SetDocument(Document* doc) { document_ = doc; }

@@ -17,7 +17,8 @@ std::u16string RegistryProfile::KeyPath(const std::u16string& section) const {
 bool RegistryProfile::Read(const std::u16string& section, const std::u16string& entry, DWORD& type,
                            std::vector<std::uint8_t>& data) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, W(KeyPath(section)), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, W(KeyPath(section)), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     DWORD size = 0;
     bool ok = RegQueryValueExW(key, W(entry), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
               size <= kMaxValueBytes;
@@ -34,10 +35,11 @@ bool RegistryProfile::Read(const std::u16string& section, const std::u16string& 
 bool RegistryProfile::Write(const std::u16string& section, const std::u16string& entry, DWORD type,
                             const void* data, DWORD size) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, W(KeyPath(section)), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, W(KeyPath(section)), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
-    const bool ok = RegSetValueExW(key, W(entry), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    const bool ok =
+        RegSetValueExW(key, W(entry), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
 }
@@ -46,7 +48,8 @@ int RegistryProfile::GetInt(const std::u16string& section, const std::u16string&
     DWORD type = 0;
     std::vector<std::uint8_t> data;
     if (!Read(section, entry, type, data) || type != REG_DWORD || data.size() != 4) return def;
-    return static_cast<int>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<unsigned>(data[3]) << 24));
+    return static_cast<int>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                            (static_cast<unsigned>(data[3]) << 24));
 }
 
 bool RegistryProfile::WriteInt(const std::u16string& section, const std::u16string& entry, int value) {
@@ -60,7 +63,8 @@ std::u16string RegistryProfile::GetString(const std::u16string& section, const s
     std::vector<std::uint8_t> data;
     if (!Read(section, entry, type, data) || (type != REG_SZ && type != REG_EXPAND_SZ)) return def;
     std::u16string s(data.size() / 2, u'\0');
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     const auto nul = s.find(u'\0');
     if (nul != std::u16string::npos) s.resize(nul);
     return s;
@@ -87,7 +91,8 @@ bool RegistryProfile::WriteBinary(const std::u16string& section, const std::u16s
 
 bool RegistryProfile::DeleteEntry(const std::u16string& section, const std::u16string& entry) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, W(KeyPath(section)), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, W(KeyPath(section)), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return false;
     const bool ok = RegDeleteValueW(key, W(entry)) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;

@@ -26,8 +26,10 @@ public:
     std::u16string KeyPath(const std::u16string& section) const;
 
 private:
-    bool Read(const std::u16string& section, const std::u16string& entry, DWORD& type, std::vector<std::uint8_t>& data);
-    bool Write(const std::u16string& section, const std::u16string& entry, DWORD type, const void* data, DWORD size);
+    bool Read(const std::u16string& section, const std::u16string& entry, DWORD& type,
+              std::vector<std::uint8_t>& data);
+    bool Write(const std::u16string& section, const std::u16string& entry, DWORD type, const void* data,
+               DWORD size);
 
     std::u16string base_;
 };

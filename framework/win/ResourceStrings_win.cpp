@@ -15,6 +15,8 @@ bool ResourceStrings::Find(unsigned id, std::u16string& out) const {
     return true;
 }
 
-std::u16string LoadResString(unsigned id) { return ResourceStrings().Get(id); }
+std::u16string LoadResString(unsigned id) {
+    return ResourceStrings().Get(id);
+}
 
 }  // namespace qv

@@ -21,7 +21,9 @@ int WinPrompts::Show(unsigned style, unsigned /*id*/, const std::u16string& text
     return MessageBoxW(PromptOwner(), W(text), W(caption), style);
 }
 
-int WinPrompts::Advisor(unsigned id, int type, int def) { return advisor_ ? advisor_->Show(id, type, def) : def; }
+int WinPrompts::Advisor(unsigned id, int type, int def) {
+    return advisor_ ? advisor_->Show(id, type, def) : def;
+}
 
 namespace {
 

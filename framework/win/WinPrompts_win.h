@@ -28,10 +28,11 @@ private:
 // The common file dialogs.
 class WinFileDialogs : public IFileDialogs {
 public:
-    bool AskOpenPath(const std::u16string& title, const std::u16string& filters, const std::u16string& initial,
-                     std::u16string& path) override;
-    bool AskSavePath(const std::u16string& title, const std::u16string& filters, const std::u16string& defaultExt,
+    bool AskOpenPath(const std::u16string& title, const std::u16string& filters,
                      const std::u16string& initial, std::u16string& path) override;
+    bool AskSavePath(const std::u16string& title, const std::u16string& filters,
+                     const std::u16string& defaultExt, const std::u16string& initial,
+                     std::u16string& path) override;
 };
 
 // The window that owns boxes shown now: the active window of this thread, else the main window.

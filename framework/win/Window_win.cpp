@@ -27,14 +27,16 @@ bool Window::RegisterWindowClass(WNDCLASSEXW wc) {
     return RegisterClassExW(&wc) != 0;
 }
 
-bool Window::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y,
-                      int width, int height, HWND parent, HMENU menu) {
+bool Window::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x,
+                      int y, int width, int height, HWND parent, HMENU menu) {
     HWND h = CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, menu,
                              GetModuleHandleW(nullptr), this);
     return h != nullptr;
 }
 
-LRESULT Window::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
+LRESULT Window::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return Default(msg, wParam, lParam);
+}
 
 void ReportUnexpectedException(const char* where, const char* what) {
     std::string text = std::string("Unexpected error in ") + where + ": " + (what ? what : "unknown");

@@ -23,7 +23,9 @@ protected:
     bool CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y,
                   int width, int height, HWND parent, HMENU menu);
     virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcW(hwnd_, msg, wParam, lParam); }
+    LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+        return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    }
     // Called after WM_NCDESTROY, when the handle is gone.
     virtual void OnFinalDestroy() {}
 

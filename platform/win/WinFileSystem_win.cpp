@@ -36,7 +36,8 @@ FileError FileErrorFromWin32(unsigned long code) {
 
 bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) {
     // Others may read the file while it is read; nobody may write it.
-    HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = FileErrorFromWin32(GetLastError());
         return false;
@@ -46,8 +47,8 @@ bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_
     if (ok) {
         out.resize(static_cast<std::size_t>(size.QuadPart));
         DWORD got = 0;
-        ok = out.empty() || (::ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &got, nullptr) &&
-                             got == out.size());
+        ok = out.empty() ||
+             (::ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &got, nullptr) && got == out.size());
     }
     error = ok ? FileError::None : FileErrorFromWin32(GetLastError());
     if (!ok && error == FileError::None) error = FileError::Other;
@@ -109,7 +110,8 @@ bool WinFileSystem::SetAttributes(const std::u16string& path, std::uint32_t attr
 bool WinFileSystem::GetWriteTime(const std::u16string& path, FileTime& time) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(W(path), GetFileExInfoStandard, &data)) return false;
-    time = (static_cast<FileTime>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    time = (static_cast<FileTime>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
     return true;
 }
 
@@ -142,7 +144,8 @@ bool WinFileSystem::ListFolder(const std::u16string& folder, std::vector<DirEntr
     pattern += u'*';
     WIN32_FIND_DATAW fd{};
     HANDLE h = FindFirstFileW(W(pattern), &fd);
-    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? (out.clear(), true) : false;
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? (out.clear(), true) : false;
     out.clear();
     do {
         std::u16string name = U(fd.cFileName);

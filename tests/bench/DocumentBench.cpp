@@ -20,8 +20,15 @@
 namespace qv {
 namespace {
 
-struct Quiet : IPrompts, IStrings, IFolderTreeHost, IFolderOptions, IQvaReadHost, ISystemFolders, IFilterDialogs,
-               IFindFolderPrompt, IRuleBuildHost {
+struct Quiet : IPrompts,
+               IStrings,
+               IFolderTreeHost,
+               IFolderOptions,
+               IQvaReadHost,
+               ISystemFolders,
+               IFilterDialogs,
+               IFindFolderPrompt,
+               IRuleBuildHost {
     int Show(unsigned, unsigned, const std::u16string&) override { return IdCancel; }
     int Advisor(unsigned, int, int def) override { return def; }
     const IStrings& Strings() const override { return *this; }
@@ -77,14 +84,15 @@ struct Doc {
             auto item = std::make_unique<FilterItemData>();
             item->SetUserAttr(static_cast<std::uint16_t>(f % 10), 3, 0);
             filters.SetFilterRow(true, FilterList::kAtEnd, std::move(item),
-                                 {u"Filter " + ToU16(f), u"*.exe;*.bat;*.com", u"setup.exe", u"C:\\Data\\*", u"",
-                                  u"", u"", u"generated"});
+                                 {u"Filter " + ToU16(f), u"*.exe;*.bat;*.com", u"setup.exe", u"C:\\Data\\*",
+                                  u"", u"", u"", u"generated"});
         }
         trusted.trustedList = {u"explorer", u"backup"};
         files.AddFolder(u"W:\\Work");
     }
     static std::u16string Path(std::size_t i) {
-        return u"C:\\G" + ToU16(static_cast<std::int64_t>(i / 100)) + u"\\F" + ToU16(static_cast<std::int64_t>(i));
+        return u"C:\\G" + ToU16(static_cast<std::int64_t>(i / 100)) + u"\\F" +
+               ToU16(static_cast<std::int64_t>(i));
     }
     QvaParts Parts() { return {header, users, tree, filters, trusted, blockA, blockB, folderBlock}; }
 

@@ -9,7 +9,13 @@
 
 namespace qv::fuzz {
 
-struct Quiet : IPrompts, IStrings, IFolderTreeHost, IFolderOptions, IQvaReadHost, ISystemFolders, IFilterDialogs,
+struct Quiet : IPrompts,
+               IStrings,
+               IFolderTreeHost,
+               IFolderOptions,
+               IQvaReadHost,
+               ISystemFolders,
+               IFilterDialogs,
                IFindFolderPrompt {
     int Show(unsigned, unsigned, const std::u16string&) override { return IdOk; }
     int Advisor(unsigned, int, int def) override { return def; }

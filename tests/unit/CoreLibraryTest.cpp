@@ -222,7 +222,8 @@ TEST(RecoveryTool, OfferedAskedAndWrittenOrReported) {
         test::FakePrompts prompts{strings};
         prompts.Answer({IdYes});
         EXPECT_TRUE(DoMakeERU(fs, prompts, u"C:\\Docs", true));
-        EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL, IDS_RECOVERY_TOOL_SAVED}));
+        EXPECT_EQ(prompts.AskedIds(),
+                  (std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL, IDS_RECOVERY_TOOL_SAVED}));
         const auto* file = fs.Find(u"C:\\Docs\\Quorvane Emergency Recovery.cmd");
         ASSERT_NE(file, nullptr);
         const std::string script(file->bytes.begin(), file->bytes.end());

@@ -20,7 +20,8 @@ public:
 struct FakeDialogs : IFileDialogs {
     std::u16string savePath;
     int saveAsked = 0;
-    bool AskOpenPath(const std::u16string&, const std::u16string&, const std::u16string&, std::u16string&) override {
+    bool AskOpenPath(const std::u16string&, const std::u16string&, const std::u16string&,
+                     std::u16string&) override {
         return false;
     }
     bool AskSavePath(const std::u16string& title, const std::u16string&, const std::u16string&,

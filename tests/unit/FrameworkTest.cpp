@@ -21,9 +21,11 @@ TEST(CommandRouting, FirstTargetInOrderHandlesAndUpdatesFallBackToHandlerPresenc
     frame.OnCommand(300, [&] { calls.push_back("frame"); });
     app.OnCommand(300, [&] { calls.push_back("app"); });
     app.OnCommandRange(400, 410, [&](unsigned id) { calls.push_back("app" + std::to_string(id)); });
-    frame.OnCommand(100, [&] { calls.push_back("frame-notify"); }, 1);
+    frame.OnCommand(
+        100, [&] { calls.push_back("frame-notify"); }, 1);
 
-    for (unsigned id : {100u, 200u, 300u, 405u}) EXPECT_TRUE(RouteCommandThrough({&view, &doc, &frame, &app}, id, 0));
+    for (unsigned id : {100u, 200u, 300u, 405u})
+        EXPECT_TRUE(RouteCommandThrough({&view, &doc, &frame, &app}, id, 0));
     EXPECT_TRUE(RouteCommandThrough({nullptr, &doc, &frame, &app}, 100, 0));
     EXPECT_TRUE(RouteCommandThrough({&view, &doc, &frame, &app}, 100, 1));
     EXPECT_FALSE(RouteCommandThrough({&view, &doc, &frame, &app}, 999, 0));
@@ -80,14 +82,16 @@ TEST(CommandLine, SplitsLikeTheRuntime) {
         {u"a\\\"b", {u"a\"b"}},
         {u"\"\"", {u""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << std::string(c.line.begin(), c.line.end());
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.line), c.args) << std::string(c.line.begin(), c.line.end());
 }
 
 TEST(RecentFiles, MostRecentFirstWithoutDuplicatesAndPersisted) {
     RecentFileList list;
     for (auto p : {u"C:\\a.qva", u"C:\\b.qva", u"C:\\c.qva", u"C:\\d.qva", u"C:\\e.qva", u"c:\\C.QVA"})
         list.Add(p);
-    EXPECT_EQ(list.Files(), (std::vector<std::u16string>{u"c:\\C.QVA", u"C:\\e.qva", u"C:\\d.qva", u"C:\\b.qva"}));
+    EXPECT_EQ(list.Files(),
+              (std::vector<std::u16string>{u"c:\\C.QVA", u"C:\\e.qva", u"C:\\d.qva", u"C:\\b.qva"}));
 
     MemoryProfile profile;
     list.Save(profile);
@@ -114,13 +118,20 @@ TEST(DataExchange, NumberFieldsAndTheirMessages) {
         unsigned message;
     };
     const Case cases[] = {
-        {u"42", false, true, 42, 0},      {u" -7 ", false, true, -7, 0},       {u"", false, false, 0, 61712},
-        {u"4x", false, false, 0, 61712},  {u"32001", false, false, 0, 61714}, {u"-1", true, false, 0, 61719},
-        {u"9999", true, true, 9999, 0},   {u"10000", true, false, 0, 61714},  {u"99999999999999999999", false, false, 0, 61712},
+        {u"42", false, true, 42, 0},
+        {u" -7 ", false, true, -7, 0},
+        {u"", false, false, 0, 61712},
+        {u"4x", false, false, 0, 61712},
+        {u"32001", false, false, 0, 61714},
+        {u"-1", true, false, 0, 61719},
+        {u"9999", true, true, 9999, 0},
+        {u"10000", true, false, 0, 61714},
+        {u"99999999999999999999", false, false, 0, 61712},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        const NumberField f = c.isUnsigned ? ParseUIntField(c.text, 0, 9999) : ParseIntField(c.text, -100, 32000);
+        const NumberField f =
+            c.isUnsigned ? ParseUIntField(c.text, 0, 9999) : ParseIntField(c.text, -100, 32000);
         EXPECT_EQ(f.ok, c.ok);
         EXPECT_EQ(f.messageId, c.message);
         if (c.ok) {

@@ -8,7 +8,9 @@
 namespace qv::test {
 namespace {
 
-std::vector<std::uint8_t> Block(std::initializer_list<std::uint8_t> b) { return b; }
+std::vector<std::uint8_t> Block(std::initializer_list<std::uint8_t> b) {
+    return b;
+}
 
 class QvaTest : public DocumentTestBase {
 protected:
@@ -107,13 +109,13 @@ std::vector<std::uint8_t> EmptyDocumentPrefix() {
     w.String(u"QVNT");
     w.Byte(6);
     w.Byte(1);
-    w.Dword(0);                                  // header block
-    for (int i = 0; i < 10; ++i) w.Dword(0);     // user 0's permissions
-    w.Dword(0);                                  // their block
-    w.Word(0);                                   // no users
-    w.Dword(0);                                  // block A
-    w.Int32(1);                                  // no trusted list
-    w.Dword(0);                                  // extra block
+    w.Dword(0);                               // header block
+    for (int i = 0; i < 10; ++i) w.Dword(0);  // user 0's permissions
+    w.Dword(0);                               // their block
+    w.Word(0);                                // no users
+    w.Dword(0);                               // block A
+    w.Int32(1);                               // no trusted list
+    w.Dword(0);                               // extra block
     return mem.TakeBytes();
 }
 
@@ -122,7 +124,7 @@ TEST_F(QvaTest, EmptyTreeIsTheEndMarkerAlone) {
     std::vector<std::uint8_t> expected = EmptyDocumentPrefix();
     for (std::uint8_t b : {0xFF, 0xFE, 0xFF, 0x01, 0x3A, 0x00}) expected.push_back(b);  // ":"
     for (std::uint8_t b : {0xFF, 0xFE, 0xFF, 0x00}) expected.push_back(b);              // no filters
-    for (std::uint8_t b : {0, 0, 0, 0}) expected.push_back(b);                           // block B
+    for (std::uint8_t b : {0, 0, 0, 0}) expected.push_back(b);                          // block B
     EXPECT_EQ(Write(), expected);
 }
 
@@ -231,7 +233,7 @@ TEST_F(QvaTest, Version1033ReadsEverySection) {
     f.W().String(u":");
     f.W().String(u"F");
     for (int i = 0; i < 7; ++i) f.W().String(u"x");
-    f.W().Byte(2);   // the filter's record: access, visibility, no users, reserved, own block
+    f.W().Byte(2);  // the filter's record: access, visibility, no users, reserved, own block
     f.W().Byte(0);
     f.W().Word(0);
     f.W().Dword(0);
@@ -316,12 +318,12 @@ TEST_P(QvaDamagedTest, IsAFormatErrorAndLeavesNoTree) {
         EXPECT_TRUE(prompts.asked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, QvaDamagedTest,
-    ::testing::Values(DamagedCase{"a file of the other family", u"QV9X", false, false, IDP_OTHER_WINDOWS_FAMILY},
-                      DamagedCase{"an unknown tag", u"QVXX", false, false, 0},
-                      DamagedCase{"a user index out of order", u"QVNT", true, false, 0},
-                      DamagedCase{"no \\ after the root", u"QVNT", false, true, 0}));
+INSTANTIATE_TEST_SUITE_P(Files, QvaDamagedTest,
+                         ::testing::Values(DamagedCase{"a file of the other family", u"QV9X", false, false,
+                                                       IDP_OTHER_WINDOWS_FAMILY},
+                                           DamagedCase{"an unknown tag", u"QVXX", false, false, 0},
+                                           DamagedCase{"a user index out of order", u"QVNT", true, false, 0},
+                                           DamagedCase{"no \\ after the root", u"QVNT", false, true, 0}));
 
 TEST_F(QvaTest, MissingFolderIsSkippedWithItsSubtreeAndTheRestLoads) {
     ns.AddFolder(u"C:\\Gone\\Deep");
@@ -354,7 +356,8 @@ TEST_F(QvaTest, TruncationAtEveryByteIsAnErrorAndLeavesNoTree) {
         // No half-read tree: nothing configured is left.
         const FolderNode* root = tree.Computer();
         for (const auto& drive : root->Children())
-            for (const auto& child : drive->Children()) ASSERT_TRUE(child->Item().IsDefault()) << "cut at " << n;
+            for (const auto& child : drive->Children())
+                ASSERT_TRUE(child->Item().IsDefault()) << "cut at " << n;
     }
 }
 

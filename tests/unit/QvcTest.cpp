@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 class QvcTest : public DocumentTestBase {
 protected:
     QvcTest() {
-        dir = fs::temp_directory_path() / ("qvc-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("qvc-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         trusted.trustedList.clear();
@@ -29,8 +30,8 @@ protected:
     std::string Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const fs::path p = dir / name;
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
     static std::vector<std::uint8_t> Get(const fs::path& p) {
@@ -52,10 +53,11 @@ TEST_F(QvcTest, DumpsAnEmptyRuleFile) {
     ASSERT_TRUE(builder.BuildRuleFiles());
     const std::string path = Put("Default.QVD", File(u"Default.QVD")->bytes);
     EXPECT_EQ(Run({"dump", path}), 0);
-    EXPECT_EQ(out.str(),
-              "{\"kind\":\"qvd\",\"magic\":2147487744,\"version\":2050,\"lengths\":{\"tree\":0,\"filters\":0,"
-              "\"trusted\":0,\"listing\":0},\"endOffset\":30,\"permissions\":[0,0,0,0,0,0,0,0,0,0],\"tree\":null,"
-              "\"filters\":[],\"trusted\":null,\"listing\":[],\"endMarker\":5530}\n");
+    EXPECT_EQ(
+        out.str(),
+        "{\"kind\":\"qvd\",\"magic\":2147487744,\"version\":2050,\"lengths\":{\"tree\":0,\"filters\":0,"
+        "\"trusted\":0,\"listing\":0},\"endOffset\":30,\"permissions\":[0,0,0,0,0,0,0,0,0,0],\"tree\":null,"
+        "\"filters\":[],\"trusted\":null,\"listing\":[],\"endMarker\":5530}\n");
     EXPECT_EQ(err.str(), "");
 }
 
@@ -75,17 +77,22 @@ TEST_F(QvcTest, DumpsARuleFileWithEverySection) {
     ASSERT_TRUE(builder.BuildRuleFiles());
     EXPECT_EQ(Run({"dump", Put("Default.QVD", File(u"Default.QVD")->bytes)}), 0);
     const std::string json = out.str();
-    EXPECT_NE(json.find("\"tree\":{\"mixed\":0,\"access\":1,\"inheritedVisibility\":1,\"entries\":[{\"shortName\":null,"
-                        "\"name\":\"C:\",\"access\":1,\"flags\":1,\"level\":{\"mixed\":1,\"access\":1,"
-                        "\"inheritedVisibility\":1,\"entries\":[{\"shortName\":null,\"name\":\"DATA\",\"access\":2,"
-                        "\"flags\":2,\"level\":null}]}}]}"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "\"tree\":{\"mixed\":0,\"access\":1,\"inheritedVisibility\":1,\"entries\":[{\"shortName\":null,"
+            "\"name\":\"C:\",\"access\":1,\"flags\":1,\"level\":{\"mixed\":1,\"access\":1,"
+            "\"inheritedVisibility\":1,\"entries\":[{\"shortName\":null,\"name\":\"DATA\",\"access\":2,"
+            "\"flags\":2,\"level\":null}]}}]}"),
+        std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"filters\":[{\"exceptModules\":[],\"applyModules\":[],\"exceptFolders\":[],"
-                        "\"applyFolders\":[],\"exceptFiles\":[],\"applyFiles\":[\"*.EXE\",\"*.BAT\"],\"access\":3}]"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "\"filters\":[{\"exceptModules\":[],\"applyModules\":[],\"exceptFolders\":[],"
+            "\"applyFolders\":[],\"exceptFiles\":[],\"applyFiles\":[\"*.EXE\",\"*.BAT\"],\"access\":3}]"),
+        std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"trusted\":{\"option\":0,\"list\":[\"TOOL\"]},\"listing\":[\"C:\\\\DATA\"],\"endMarker\":5530}"),
+    EXPECT_NE(json.find("\"trusted\":{\"option\":0,\"list\":[\"TOOL\"]},\"listing\":[\"C:\\\\DATA\"],"
+                        "\"endMarker\":5530}"),
               std::string::npos)
         << json;
 }
@@ -95,9 +102,10 @@ TEST_F(QvcTest, DumpsThePasswordList) {
     Node(u"C:\\Data").Item().SetPasswordCode(3);
     ASSERT_TRUE(builder.BuildRuleFiles());
     EXPECT_EQ(Run({"dump", Put("Quorva.QVP", File(u"Quorva.QVP")->bytes)}), 0);
-    EXPECT_EQ(out.str(),
-              "{\"kind\":\"qvp\",\"header\":\"5156500014000000100000000100000000000000\",\"masterPasswordCode\":16,"
-              "\"records\":[{\"code\":3,\"path\":\"C:\\\\Data\"}]}\n");
+    EXPECT_EQ(
+        out.str(),
+        "{\"kind\":\"qvp\",\"header\":\"5156500014000000100000000100000000000000\",\"masterPasswordCode\":16,"
+        "\"records\":[{\"code\":3,\"path\":\"C:\\\\Data\"}]}\n");
 }
 
 TEST_F(QvcTest, DumpsADocument) {
@@ -106,17 +114,20 @@ TEST_F(QvcTest, DumpsADocument) {
     blockA.Assign({0xAB});
     EXPECT_EQ(Run({"dump", Put("doc.QVA", Write())}), 0);
     const std::string json = out.str();
-    EXPECT_EQ(json.rfind("{\"kind\":\"qva\",\"tag\":\"QVNT\",\"version\":1537,\"legacy\":false,\"headerBlock\":\"\","
-                         "\"users\":[{\"index\":0,\"name\":\"Default\",\"permissions\":[0,0,0,0,0,0,0,0,0,0]},"
-                         "{\"index\":1,\"name\":\"x\\ud800\xc3\xa9\\\"\",\"permissions\":[0,0,0,0,0,0,0,0,0,0]}],"
-                         "\"blockA\":\"ab\",\"trusted\":{\"kind\":1},\"extraBlock\":\"\",\"tree\":{\"name\":\"\","
-                         "\"isFile\":false,\"item\":{\"default\":[0,0],\"users\":[],\"reserved\":\"\",\"passwordCode\":0,"
-                         "\"lockBlock\":\"0000000000000000\"},\"children\":[{\"name\":\"C:\"",
-                         0),
-              0u)
+    EXPECT_EQ(
+        json.rfind(
+            "{\"kind\":\"qva\",\"tag\":\"QVNT\",\"version\":1537,\"legacy\":false,\"headerBlock\":\"\","
+            "\"users\":[{\"index\":0,\"name\":\"Default\",\"permissions\":[0,0,0,0,0,0,0,0,0,0]},"
+            "{\"index\":1,\"name\":\"x\\ud800\xc3\xa9\\\"\",\"permissions\":[0,0,0,0,0,0,0,0,0,0]}],"
+            "\"blockA\":\"ab\",\"trusted\":{\"kind\":1},\"extraBlock\":\"\",\"tree\":{\"name\":\"\","
+            "\"isFile\":false,\"item\":{\"default\":[0,0],\"users\":[],\"reserved\":\"\",\"passwordCode\":0,"
+            "\"lockBlock\":\"0000000000000000\"},\"children\":[{\"name\":\"C:\"",
+            0),
+        0u)
         << json;
-    EXPECT_NE(json.find("{\"name\":\"Data\",\"isFile\":false,\"item\":{\"default\":[0,0],\"users\":[[1,3,0]]"),
-              std::string::npos);
+    EXPECT_NE(
+        json.find("{\"name\":\"Data\",\"isFile\":false,\"item\":{\"default\":[0,0],\"users\":[[1,3,0]]"),
+        std::string::npos);
     EXPECT_NE(json.find("\"filters\":[],\"blockB\":\"\"}\n"), std::string::npos);
 }
 
@@ -138,20 +149,20 @@ TEST_F(QvcTest, DumpsAnOldDocumentWithoutTheFieldsItLacks) {
 
 TEST_F(QvcTest, BadUsageExits2) {
     const std::string file = Put("a.qva", Write());
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{},
-                                               {"frob"},
-                                               {"dump"},
-                                               {"dump", file, file},
-                                               {"dump", file, "--as"},
-                                               {"dump", file, "--as", "txt"},
-                                               {"dump", Put("a.txt", {})},
-                                               {"dump", file, "--bogus"},
-                                               {"build", file},
-                                               {"build", "--out", dir.string()},
-                                               {"build", file, "--out", dir.string(), "--map", "C=x"},
-                                               {"build", file, "--out", dir.string(), "--master-code", "-1"},
-                                               {"build", file, "--out", dir.string(), "--master-code", "99999999999"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"frob"},
+             {"dump"},
+             {"dump", file, file},
+             {"dump", file, "--as"},
+             {"dump", file, "--as", "txt"},
+             {"dump", Put("a.txt", {})},
+             {"dump", file, "--bogus"},
+             {"build", file},
+             {"build", "--out", dir.string()},
+             {"build", file, "--out", dir.string(), "--map", "C=x"},
+             {"build", file, "--out", dir.string(), "--master-code", "-1"},
+             {"build", file, "--out", dir.string(), "--master-code", "99999999999"}}) {
         EXPECT_EQ(Run(args), 2) << (args.empty() ? "" : args[0]);
         EXPECT_NE(err.str().find("usage:"), std::string::npos);
     }
@@ -193,11 +204,12 @@ TEST_F(QvcTest, BuildWritesTheSameBytesAsTheProgram) {
 
     std::vector<std::uint16_t> units = {0x1000, 0x8000, 2050, 0, 28, 0, 0, 14, 0, 72};
     units.resize(30, 0);
-    for (std::uint16_t u : std::initializer_list<std::uint16_t>{0, 1, 1, 0, 2, 'C', ':', 0, 1, 1, 15, 1, 1, 1, 0, 4,
-                                                                'D', 'A', 'T', 'A', 0, 1, 3, 0, 0, 0, 0, 0})
+    for (std::uint16_t u : std::initializer_list<std::uint16_t>{
+             0, 1, 1, 0, 2, 'C', ':', 0, 1, 1, 15, 1, 1, 1, 0, 4, 'D', 'A', 'T', 'A', 0, 1, 3, 0, 0, 0, 0, 0})
         units.push_back(u);
     for (char16_t c : std::u16string(u"C:\\DATA")) units.push_back(c);
-    for (std::uint16_t u : std::initializer_list<std::uint16_t>{0, 'C', ':', '\\', 0, 0, 0, 5530}) units.push_back(u);
+    for (std::uint16_t u : std::initializer_list<std::uint16_t>{0, 'C', ':', '\\', 0, 0, 0, 5530})
+        units.push_back(u);
     std::vector<std::uint8_t> expected;
     for (std::uint16_t u : units) {
         expected.push_back(static_cast<std::uint8_t>(u));

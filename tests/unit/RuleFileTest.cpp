@@ -14,11 +14,14 @@ using Units = std::vector<std::uint16_t>;
 
 Units ToUnits(const std::vector<std::uint8_t>& bytes) {
     Units u(bytes.size() / 2);
-    for (std::size_t i = 0; i < u.size(); ++i) u[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (std::size_t i = 0; i < u.size(); ++i)
+        u[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return u;
 }
 
-Units Text(std::u16string_view s) { return Units(s.begin(), s.end()); }
+Units Text(std::u16string_view s) {
+    return Units(s.begin(), s.end());
+}
 
 Units Cat(std::initializer_list<Units> parts) {
     Units out;
@@ -41,12 +44,12 @@ protected:
 TEST_F(RuleFileTest, EmptyDocumentGivesTheSmallestDefaultFile) {
     ASSERT_TRUE(builder.BuildRuleFiles());
     const std::vector<std::uint8_t> expected = {
-        0x00, 0x10, 0x00, 0x80, 0x02, 0x08, 0x00, 0x00,  // magic, version 2050
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                    // four lengths, reserved
-        30, 0,                                            // end offset
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // permissions
-        0x9A, 0x15};                                                 // 5530
+        0x00, 0x10, 0x00, 0x80, 0x02, 0x08, 0x00, 0x00,        // magic, version 2050
+        0,    0,    0,    0,    0,    0,    0,    0,    0, 0,  // four lengths, reserved
+        30,   0,                                               // end offset
+        0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // permissions
+        0x9A, 0x15};                                                                         // 5530
     EXPECT_EQ(Bytes(u"Default.QVD"), expected);
     EXPECT_EQ(Bytes(u"Default.QVD").size(), 62u);
 }
@@ -257,15 +260,16 @@ TEST_F(RuleFileTest, BuildCommandFollowsTheRules) {
     EXPECT_EQ(buildHost.announced, std::vector<std::u16string>{u"C:\\Work"});
     EXPECT_EQ(buildHost.imports, 1);
     EXPECT_EQ(buildHost.waitDepth, 0);
-    EXPECT_EQ(buildHost.statuses.front(), (std::pair<unsigned, std::u16string>{IDS_STATUS_BUILDING, u"Default"}));
+    EXPECT_EQ(buildHost.statuses.front(),
+              (std::pair<unsigned, std::u16string>{IDS_STATUS_BUILDING, u"Default"}));
 }
 
 TEST_F(RuleFileTest, WorkingFolderThatCannotBeCreatedEndsTheBuild) {
     buildHost.workingFolder = u"X:\\Nowhere";
     prompts.Answer({IdRetry, IdCancel});
     EXPECT_FALSE(builder.BuildRuleFiles());
-    EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_CANNOT_CREATE_WORKING_FOLDER,
-                                                         IDP_CANNOT_CREATE_WORKING_FOLDER}));
+    EXPECT_EQ(prompts.AskedIds(),
+              (std::vector<unsigned>{IDP_CANNOT_CREATE_WORKING_FOLDER, IDP_CANNOT_CREATE_WORKING_FOLDER}));
     buildHost.workingFolder = u"C:\\Work\\New";
     EXPECT_TRUE(builder.BuildRuleFiles());
     EXPECT_NE(files.Find(u"C:\\Work\\New\\Default.QVD"), nullptr);
@@ -290,8 +294,7 @@ TEST_F(RuleFileTest, FileTooLargeRefusesTheBuildAndKeepsEveryFile) {
     files.AddFile(u"C:\\Work\\Default.QVD", {1, 2});
     files.AddFile(u"C:\\Work\\old.QVD", {3});
     // 30 filters of one 2500-unit mask each: more than 65535 units.
-    for (int i = 0; i < 30; ++i)
-        AddFilter(u"F" + ToU16(i), {u"", std::u16string(2500, u'x')}, 0);
+    for (int i = 0; i < 30; ++i) AddFilter(u"F" + ToU16(i), {u"", std::u16string(2500, u'x')}, 0);
     filters.GetFilterRow(0)->item->SetUserAttr(0, 3, 0);
     for (std::size_t i = 0; i < filters.Count(); ++i) filters.GetFilterRow(i)->item->SetUserAttr(1, 3, 0);
     EXPECT_FALSE(builder.BuildRuleFiles());
@@ -329,8 +332,8 @@ TEST_P(RuleFileNameTest, UserNameThatCannotBeAFileRefusesTheBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RuleFileNameTest,
-                         ::testing::Values(u"..\\..\\Windows\\evil", u"a/b", u"c:x", u"", u"DEFAULT",
-                                           u"x?", std::u16string(300, u'n')));
+                         ::testing::Values(u"..\\..\\Windows\\evil", u"a/b", u"c:x", u"", u"DEFAULT", u"x?",
+                                           std::u16string(300, u'n')));
 
 TEST_F(RuleFileTest, PasswordListHasEveryPathOfALockedNode) {
     buildHost.masterCode = 0x11223344;

@@ -29,7 +29,8 @@ TEST(Text, PlaceholdersFillInOrderAndIgnoreMissing) {
 TEST(StringTable, CompiledTableFindsFrameworkTexts) {
     CompiledStrings strings;
     EXPECT_EQ(strings.Get(61699), u"Save changes to %1?");
-    EXPECT_EQ(strings.Get(61729), u"%1\nCannot find this file.\nVerify that the correct path and file name are given.");
+    EXPECT_EQ(strings.Get(61729),
+              u"%1\nCannot find this file.\nVerify that the correct path and file name are given.");
     std::u16string out = u"unchanged";
     EXPECT_FALSE(strings.Find(1, out));
     EXPECT_EQ(out, u"unchanged");
@@ -43,7 +44,8 @@ namespace {
 
 TEST(Text, PrintfFormsAndMismatchedArguments) {
     const std::u16string name = u"C:\\Data";
-    EXPECT_EQ(FormatPrintf(u"Folder %s has %d items (%u%%)", {name, -3, 7u}), u"Folder C:\\Data has -3 items (7%)");
+    EXPECT_EQ(FormatPrintf(u"Folder %s has %d items (%u%%)", {name, -3, 7u}),
+              u"Folder C:\\Data has -3 items (7%)");
     EXPECT_EQ(FormatPrintf(u"[%5d][%-4s][%04x][%X]", {42, u"ab", 255, 0xBEEF}), u"[   42][ab  ][00ff][BEEF]");
     EXPECT_EQ(FormatPrintf(u"%ls and %hs", {u"wide", u"narrow"}), u"wide and narrow");
     EXPECT_EQ(FormatPrintf(u"%s %d %s", {u"only"}), u"only  ");

@@ -27,7 +27,8 @@ std::string Resource(HMODULE module, LPCWSTR type, LPCWSTR name) {
 }
 
 TEST(ProgramFile, GuiX64WithManifestVersionAndIcon) {
-    HMODULE exe = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE exe = LoadLibraryExW(ProgramPath().c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(exe, nullptr) << "Quorva64.exe beside the tests";
 
     const std::string manifest = Resource(exe, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
@@ -40,7 +41,8 @@ TEST(ProgramFile, GuiX64WithManifestVersionAndIcon) {
     EXPECT_NE(FindResourceW(exe, MAKEINTRESOURCEW(IDR_MAINFRAME), RT_MENU), nullptr);
     FreeLibrary(exe);
 
-    HANDLE file = CreateFileW(ProgramPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(ProgramPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     char header[4096] = {};
     DWORD got = 0;
@@ -63,7 +65,8 @@ TEST(ProgramFile, NeedsNoRuntimeLibrariesBesideIt) {
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(dir.VirtualAddress, 0u);
-    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
+    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name;
+         ++imp) {
         std::string name(reinterpret_cast<const char*>(base + imp->Name));
         for (auto& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         EXPECT_EQ(name.find("libstdc++"), std::string::npos) << name;

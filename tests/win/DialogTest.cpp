@@ -9,23 +9,33 @@
 namespace qv::test {
 namespace {
 
-enum : WORD { kNumber = 100, kCheck = 101, kRadio1 = 102, kRadio2 = 103, kCombo = 104, kName = 105, kMinutes = 106 };
+enum : WORD {
+    kNumber = 100,
+    kCheck = 101,
+    kRadio1 = 102,
+    kRadio2 = 103,
+    kCombo = 104,
+    kName = 105,
+    kMinutes = 106
+};
 
 class FieldsDialog : public Dialog {
 public:
     FieldsDialog()
-        : Dialog(DialogTemplateBuilder(u"Fields", 200, 140)
-                     .Control(0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 80, 12, kNumber, u"")
-                     .Control(0x80, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 26, 80, 12, kCheck, u"Check")
-                     .Control(0x80, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 40, 80, 12, kRadio1, u"One")
-                     .Control(0x80, BS_AUTORADIOBUTTON, 10, 54, 80, 12, kRadio2, u"Two")
-                     .Control(0x85, CBS_DROPDOWNLIST | WS_GROUP | WS_TABSTOP | WS_VSCROLL, 10, 68, 80, 60, kCombo, u"")
-                     .Control(0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 84, 80, 12, kName, u"")
-                     .Control(0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 100, 80, 12, kMinutes, u"")
-                     .Control(0x80, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 10, 50, 14, IDOK, u"OK")
-                     .Control(0x80, BS_PUSHBUTTON | WS_TABSTOP, 110, 30, 50, 14, IDCANCEL, u"Cancel")
-                     .Build(),
-                 nullptr) {}
+        : Dialog(
+              DialogTemplateBuilder(u"Fields", 200, 140)
+                  .Control(0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 80, 12, kNumber, u"")
+                  .Control(0x80, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 26, 80, 12, kCheck, u"Check")
+                  .Control(0x80, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 40, 80, 12, kRadio1, u"One")
+                  .Control(0x80, BS_AUTORADIOBUTTON, 10, 54, 80, 12, kRadio2, u"Two")
+                  .Control(0x85, CBS_DROPDOWNLIST | WS_GROUP | WS_TABSTOP | WS_VSCROLL, 10, 68, 80, 60,
+                           kCombo, u"")
+                  .Control(0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 84, 80, 12, kName, u"")
+                  .Control(0x81, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 100, 80, 12, kMinutes, u"")
+                  .Control(0x80, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 10, 50, 14, IDOK, u"OK")
+                  .Control(0x80, BS_PUSHBUTTON | WS_TABSTOP, 110, 30, 50, 14, IDCANCEL, u"Cancel")
+                  .Build(),
+              nullptr) {}
 
     int number = 12;
     int check = 1;

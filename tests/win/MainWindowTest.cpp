@@ -44,7 +44,9 @@ MENUITEMINFOW ItemInfo(HMENU menu, unsigned id, std::u16string* text = nullptr) 
     return mii;
 }
 
-HWND StatusBarOf(HWND frame) { return GetDlgItem(frame, ID_VIEW_STATUS_BAR); }
+HWND StatusBarOf(HWND frame) {
+    return GetDlgItem(frame, ID_VIEW_STATUS_BAR);
+}
 
 std::u16string PaneText(HWND bar, int pane) {
     const LRESULT info = SendMessageW(bar, SB_GETTEXTLENGTHW, pane, 0);
@@ -61,14 +63,16 @@ TEST_F(MainWindow, IdentityMenuAndStatusBar) {
     EXPECT_EQ(U(cls), u"QuorvaMainWnd32");
     EXPECT_EQ(WindowText(frame->Hwnd()), u"Quorvane");
     EXPECT_NE(GetClassLongPtrW(frame->Hwnd(), GCLP_HICON), 0);
-    EXPECT_EQ(FindWindowW(L"QuorvaMainWnd32", nullptr), frame->Hwnd()) << "a second start finds the window by class";
+    EXPECT_EQ(FindWindowW(L"QuorvaMainWnd32", nullptr), frame->Hwnd())
+        << "a second start finds the window by class";
     EXPECT_TRUE(GetClassLongW(frame->Hwnd(), GCL_STYLE) & CS_DBLCLKS);
 
     HMENU bar = GetMenu(frame->Hwnd());
     ASSERT_NE(bar, nullptr);
     std::vector<std::u16string> popups;
     for (int i = 0; i < GetMenuItemCount(bar); ++i) popups.push_back(MenuText(bar, i));
-    EXPECT_EQ(popups, (std::vector<std::u16string>{u"&File", u"&View", u"Filte&r", u"&Protect", u"&Tools", u"&Help"}));
+    EXPECT_EQ(popups, (std::vector<std::u16string>{u"&File", u"&View", u"Filte&r", u"&Protect", u"&Tools",
+                                                   u"&Help"}));
     HMENU protect = GetSubMenu(bar, 3);
     EXPECT_EQ(MenuText(protect, 1), u"&Visibility");
     EXPECT_NE(GetSubMenu(protect, 1), nullptr);
@@ -89,7 +93,8 @@ TEST_F(MainWindow, IdentityMenuAndStatusBar) {
 
 TEST_F(MainWindow, MenuPromptsInTheMessagePane) {
     HWND status = StatusBarOf(frame->Hwnd());
-    SendMessageW(frame->Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(frame->Hwnd())));
+    SendMessageW(frame->Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_STRING),
+                 reinterpret_cast<LPARAM>(GetMenu(frame->Hwnd())));
     std::u16string prompt = frame->MessageString(ID_FILE_NEW);
     EXPECT_FALSE(prompt.empty());
     EXPECT_EQ(prompt.find(u'\n'), std::u16string::npos);
@@ -106,7 +111,8 @@ TEST_F(MainWindow, CommandsGoToViewThenDocumentThenFrameThenApplication) {
     view->OnCommand(kAll, [&] { calls.push_back("view"); });
     for (unsigned id : {kAll, kNoView}) doc->OnCommand(id, [&] { calls.push_back("document"); });
     for (unsigned id : {kAll, kNoView, kFrameApp}) frame->OnCommand(id, [&] { calls.push_back("frame"); });
-    for (unsigned id : {kAll, kNoView, kFrameApp, kAppOnly}) app->OnCommand(id, [&] { calls.push_back("application"); });
+    for (unsigned id : {kAll, kNoView, kFrameApp, kAppOnly})
+        app->OnCommand(id, [&] { calls.push_back("application"); });
 
     for (unsigned id : {kAll, kNoView, kFrameApp, kAppOnly}) Command(id);
     EXPECT_EQ(calls, (std::vector<std::string>{"view", "document", "frame", "application"}));
@@ -177,20 +183,35 @@ TEST_F(MainWindow, KeyTablesHoldTheirKeys) {
         std::vector<Key> keys;
     };
     const Table tables[] = {
-        {128, {{S, 'D', 34009},      {S, 'N', 34015},       {S, 'R', 34013},       {S, 'F', 34011},
-               {S, VK_F1, 57669},    {C, 'A', 34301},       {C, 'L', 34202},       {C, 'G', 34606},
-               {C, 'N', 57600},      {C, 'O', 57601},       {C, 'S', 57603},       {N, VK_F1, 57670},
-               {N, VK_F6, 57680},    {S, VK_F6, 57680},     {C, 'M', 34104},       {C, 'Q', 32907},
-               {N, VK_F5, 34505},    {C, 'U', 34302},       {C, 'P', 34203},       {C, 'E', 34103},
-               {N, VK_TAB, 32876},   {C, 'T', 34204},       {C, VK_TAB, 32874},    {CS, VK_TAB, 32875},
-               {S, 'T', 34001},      {S, 'H', 34007},       {S, 'E', 34005},       {S, 'V', 34003},
-               {CA, VK_F4, 57665}}},
-        {130, {{C, 'R', 57632},      {A, VK_BACK, 57643},   {N, VK_DELETE, 34403}, {S, VK_DELETE, 57635},
-               {C, VK_DOWN, 34406},  {N, VK_F2, 34402},     {N, VK_INSERT, 34401}, {S, VK_INSERT, 57637},
-               {N, VK_RETURN, 34404}, {A, VK_RETURN, 34303}, {C, VK_UP, 34405}}},
-        {131, {{C, 'F', 40007},      {C, 'R', 57632},       {N, VK_DELETE, 34207}, {S, VK_DELETE, 57635},
-               {N, VK_INSERT, 34206}, {S, VK_INSERT, 57637}, {N, VK_RETURN, 34303}, {A, VK_RETURN, 34303},
-               {C, 'W', 34205}}},
+        {128,
+         {{S, 'D', 34009},    {S, 'N', 34015},   {S, 'R', 34013},    {S, 'F', 34011},     {S, VK_F1, 57669},
+          {C, 'A', 34301},    {C, 'L', 34202},   {C, 'G', 34606},    {C, 'N', 57600},     {C, 'O', 57601},
+          {C, 'S', 57603},    {N, VK_F1, 57670}, {N, VK_F6, 57680},  {S, VK_F6, 57680},   {C, 'M', 34104},
+          {C, 'Q', 32907},    {N, VK_F5, 34505}, {C, 'U', 34302},    {C, 'P', 34203},     {C, 'E', 34103},
+          {N, VK_TAB, 32876}, {C, 'T', 34204},   {C, VK_TAB, 32874}, {CS, VK_TAB, 32875}, {S, 'T', 34001},
+          {S, 'H', 34007},    {S, 'E', 34005},   {S, 'V', 34003},    {CA, VK_F4, 57665}}},
+        {130,
+         {{C, 'R', 57632},
+          {A, VK_BACK, 57643},
+          {N, VK_DELETE, 34403},
+          {S, VK_DELETE, 57635},
+          {C, VK_DOWN, 34406},
+          {N, VK_F2, 34402},
+          {N, VK_INSERT, 34401},
+          {S, VK_INSERT, 57637},
+          {N, VK_RETURN, 34404},
+          {A, VK_RETURN, 34303},
+          {C, VK_UP, 34405}}},
+        {131,
+         {{C, 'F', 40007},
+          {C, 'R', 57632},
+          {N, VK_DELETE, 34207},
+          {S, VK_DELETE, 57635},
+          {N, VK_INSERT, 34206},
+          {S, VK_INSERT, 57637},
+          {N, VK_RETURN, 34303},
+          {A, VK_RETURN, 34303},
+          {C, 'W', 34205}}},
         {132, {{N, VK_F1, 57670}}},
     };
     for (const auto& t : tables) {
@@ -201,7 +222,8 @@ TEST_F(MainWindow, KeyTablesHoldTheirKeys) {
         std::vector<ACCEL> entries(static_cast<std::size_t>(n));
         CopyAcceleratorTableW(accel, entries.data(), n);
         std::vector<Key> got;
-        for (const ACCEL& a : entries) got.emplace_back(static_cast<BYTE>(a.fVirt & ~(0x80 | FNOINVERT)), a.key, a.cmd);
+        for (const ACCEL& a : entries)
+            got.emplace_back(static_cast<BYTE>(a.fVirt & ~(0x80 | FNOINVERT)), a.key, a.cmd);
         std::vector<Key> want = t.keys;
         std::sort(got.begin(), got.end());
         std::sort(want.begin(), want.end());

@@ -18,7 +18,8 @@ std::string g_current;
 constexpr int kTestSeconds = 60;
 
 long long NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             const long long d = g_deadline;
             if (d && NowMs() > d) {
-                std::fprintf(stderr, "\nTIMEOUT: %s took longer than %d s\n", g_current.c_str(), kTestSeconds);
+                std::fprintf(stderr, "\nTIMEOUT: %s took longer than %d s\n", g_current.c_str(),
+                             kTestSeconds);
                 std::fflush(stderr);
                 std::_Exit(3);
             }

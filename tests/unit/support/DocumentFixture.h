@@ -102,7 +102,8 @@ protected:
           treeHost(trusted),
           users([this] { ++modified; }),
           tree(ns, treeHost, options, SystemVersion{true, true}),
-          filters(FilterListServices{prompts, folders, dialogs, users, SystemVersion{true, false}, [this] { ++modified; }}),
+          filters(FilterListServices{prompts, folders, dialogs, users, SystemVersion{true, false},
+                                     [this] { ++modified; }}),
           parts{header, users, tree, filters, trusted, blockA, blockB, folderBlock},
           builder(RuleBuildSources{users, tree, filters, trusted}, buildHost, files, prompts) {
         AddStandardDrives(ns);
