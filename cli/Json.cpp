@@ -1,5 +1,7 @@
 #include "cli/Json.h"
 
+#include "framework/Text.h"
+
 namespace qv::cli {
 
 namespace {
@@ -8,24 +10,6 @@ void AppendEscapeU(std::string& out, unsigned unit) {
     static const char digits[] = "0123456789abcdef";
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(unit >> shift) & 0xF]);
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -117,13 +101,12 @@ void JsonWriter::Quoted(std::u16string_view s) {
             AppendEscapeU(out_, c);
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
                    s[i + 1] <= 0xDFFF) {
-            AppendUtf8(out_,
-                       0x10000 + ((std::uint32_t(c) - 0xD800) << 10) + (std::uint32_t(s[i + 1]) - 0xDC00));
+            out_ += ToUtf8(s.substr(i, 2));
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             AppendEscapeU(out_, c);  // a lone surrogate has no UTF-8 form
         } else {
-            AppendUtf8(out_, c);
+            out_ += ToUtf8(s.substr(i, 1));
         }
     }
     out_.push_back('"');

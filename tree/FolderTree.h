@@ -98,6 +98,20 @@ public:
     virtual void ResetTrustedList() = 0;
 };
 
+// A host that shows nothing and keeps nothing: for the command-line tool, benchmarks and tests
+// that only need the tree itself. Override what a caller needs.
+class QuietFolderTreeHost : public IFolderTreeHost {
+public:
+    void ShowStatus(unsigned) override {}
+    void RestoreIdleStatus() override {}
+    void BeginWait() override {}
+    void EndWait() override {}
+    void MarkModified() override {}
+    void ShowFoldersView() override {}
+    void ResetTrustedList() override {}
+    std::uint16_t CurrentUser() const override { return 0; }
+};
+
 // The settings the tree and its commands read. The application's option set answers them.
 class IFolderOptions {
 public:

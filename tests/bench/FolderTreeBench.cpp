@@ -36,14 +36,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace qv {
 namespace {
 
-class Host : public IFolderTreeHost {
-    void ShowStatus(unsigned) override {}
-    void RestoreIdleStatus() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    void MarkModified() override {}
-    void ShowFoldersView() override {}
-    void ResetTrustedList() override {}
+class Host : public QuietFolderTreeHost {
     std::uint16_t CurrentUser() const override { return 1; }
 };
 

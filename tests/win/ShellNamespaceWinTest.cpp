@@ -11,14 +11,7 @@
 namespace qv {
 namespace {
 
-class QuietHost : public IFolderTreeHost {
-    void ShowStatus(unsigned) override {}
-    void RestoreIdleStatus() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    void MarkModified() override {}
-    void ShowFoldersView() override {}
-    void ResetTrustedList() override {}
+class QuietHost : public QuietFolderTreeHost {
     std::uint16_t CurrentUser() const override { return 0; }
 };
 
