@@ -489,7 +489,15 @@ private:
     std::uint32_t code_;
 };
 
-constexpr char16_t kStage[] = u"Q:\\Build";
+// The files are built into an in-memory folder whose path is as long as the output folder's, so
+// that the build refuses a user whose rule file's path would be too long there, as the program
+// does in its working folder.
+std::u16string StageFolder(const fs::path& dir) {
+    std::error_code ec;
+    std::u16string path = FromUtf8(PathToUtf8(fs::absolute(dir, ec)));
+    while (!path.empty() && (path.back() == u'\\' || path.back() == u'/')) path.pop_back();
+    return u"Q:\\" + std::u16string(path.size() > 4 ? path.size() - 3 : 1, u'B');
+}
 
 bool ParseCode(const std::string& s, std::uint32_t& out) {
     if (s.empty()) return false;
@@ -504,47 +512,69 @@ bool ParseCode(const std::string& s, std::uint32_t& out) {
     }
 }
 
-// Moves the built files into `dir`: each is written beside its target first, and only when all
-// of them are there do they replace the targets; then the other "*.QVD" files go, as in a full
-// build. On failure every file written so far is removed.
-bool Publish(MemoryFileSystem& stage, const fs::path& dir, std::ostream& err) {
+// Moves the built files into `dir`: each is written beside its target first; only when all of them
+// are there do they replace the targets, the earlier files kept aside until every one is in place,
+// so that a failure puts back what was there. Then the other "*.QVD" files go, as in a full build.
+bool Publish(MemoryFileSystem& stage, const std::u16string& stageFolder, const fs::path& dir,
+             std::ostream& err) {
     std::vector<DirEntry> entries;
-    stage.ListFolder(kStage, entries);
+    stage.ListFolder(stageFolder, entries);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) {
         err << "qvc: cannot create the output folder " << PathToUtf8(dir) << "\n";
         return false;
     }
-    std::vector<std::pair<fs::path, fs::path>> written;  // temporary, target
+    struct Move {
+        fs::path temp, target, saved;
+        bool written = false, kept = false, placed = false;
+    };
+    std::vector<Move> moves;
     auto undo = [&] {
-        for (auto& [temp, target] : written) fs::remove(temp, ec);
+        std::error_code ignored;
+        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+            if (it->placed) fs::remove(it->target, ignored);
+            if (it->kept) fs::rename(it->saved, it->target, ignored);
+            if (it->written) fs::remove(it->temp, ignored);
+        }
+    };
+    auto fail = [&](const char* what, const fs::path& target) {
+        err << "qvc: cannot " << what << " " << PathToUtf8(target) << "\n";
+        undo();
+        return false;
     };
     for (const DirEntry& e : entries) {
-        const MemoryFileSystem::Node* node = stage.Find(JoinPath(kStage, e.name));
-        const fs::path target = dir / fs::path(e.name);
-        fs::path temp = target;
-        temp += ".qvc-tmp";
-        std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
-        if (outFile) written.push_back({temp, target});
+        const MemoryFileSystem::Node* node = stage.Find(JoinPath(stageFolder, e.name));
+        Move& m = moves.emplace_back();
+        m.target = dir / fs::path(e.name);
+        m.temp = m.target;
+        m.temp += ".qvc-tmp";
+        m.saved = m.target;
+        m.saved += ".qvc-old";
+        std::ofstream outFile(m.temp, std::ios::binary | std::ios::trunc);
+        m.written = static_cast<bool>(outFile);
         if (outFile)
             outFile.write(reinterpret_cast<const char*>(node->bytes.data()),
                           static_cast<std::streamsize>(node->bytes.size()));
         outFile.close();
-        if (!outFile) {
-            err << "qvc: cannot write " << PathToUtf8(target) << "\n";
-            undo();
-            return false;
-        }
+        if (!outFile) return fail("write", m.target);
+        // Only a file is replaced: a folder of that name stays.
+        const fs::file_status st = fs::symlink_status(m.target, ec);
+        if (fs::exists(st) && !fs::is_regular_file(st)) return fail("replace", m.target);
     }
-    for (auto& [temp, target] : written) {
-        fs::rename(temp, target, ec);
-        if (ec) {
-            err << "qvc: cannot replace " << PathToUtf8(target) << "\n";
-            undo();
-            return false;
+    for (Move& m : moves) {
+        if (fs::exists(fs::symlink_status(m.target, ec))) {
+            fs::rename(m.target, m.saved, ec);
+            if (ec) return fail("replace", m.target);
+            m.kept = true;
         }
+        fs::rename(m.temp, m.target, ec);
+        if (ec) return fail("replace", m.target);
+        m.written = false;
+        m.placed = true;
     }
+    for (const Move& m : moves)
+        if (m.kept) fs::remove(m.saved, ec);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::u16string name = it->path().filename().u16string();
         if (name.size() < 4 || !EqualsNoCase(std::u16string_view(name).substr(name.size() - 4), u".QVD"))
@@ -637,19 +667,21 @@ int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlat
         err << "qvc: skipped missing " << (isFile ? "file " : "folder ") << ToUtf8(path) << "\n";
 
     // Built in memory first, so a refused build leaves nothing behind.
+    const fs::path out = PathFromUtf8(*outDir);
+    const std::u16string stageFolder = StageFolder(out);
     MemoryFileSystem stage;
-    stage.AddFolder(kStage);
-    CliBuildHost buildHost(kStage, masterCode);
+    stage.AddFolder(stageFolder);
+    CliBuildHost buildHost(stageFolder, masterCode);
     RuleFileBuilder builder(RuleBuildSources{users, tree, filters, trusted}, buildHost, stage, prompts);
     if (!builder.BuildRuleFiles()) {
         err << "qvc: no rule file was written\n";
         return kExitFailed;
     }
-    if (!stage.Find(JoinPath(kStage, kPasswordListName))) {
+    if (!stage.Find(JoinPath(stageFolder, kPasswordListName))) {
         err << "qvc: the password-lock file could not be built\n";
         return kExitFailed;
     }
-    return Publish(stage, PathFromUtf8(*outDir), err) ? kExitOk : kExitFailed;
+    return Publish(stage, stageFolder, out, err) ? kExitOk : kExitFailed;
 }
 
 }  // namespace

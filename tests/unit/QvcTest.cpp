@@ -8,6 +8,7 @@
 
 #include "cli/Qvc.h"
 #include "document/PasswordList.h"
+#include "platform/Paths.h"
 #include "support/DocumentFixture.h"
 
 namespace qv::test {
@@ -243,6 +244,48 @@ TEST_F(QvcTest, FailedBuildLeavesNoOutput) {
     cut.resize(10);
     EXPECT_EQ(Run({"build", Put("cut.qva", cut), "--out", outDir.string()}), 1);
     EXPECT_FALSE(fs::exists(outDir));
+}
+
+TEST_F(QvcTest, BuildThatCannotReplaceEveryFileRestoresTheEarlierOnes) {
+    users.AppendUser(u"bob", 1, {});
+    const std::string doc = Put("doc.qva", Write());
+    const fs::path outDir = dir / "out";
+    Put("out/bob.QVD", {'b'});
+    Put("out/Default.QVD", {'d'});
+    Put("out/old.QVD", {'o'});
+    // Where the password-lock file goes there is a folder: it is not replaced, and the rule files
+    // written before it must not stay replaced either.
+    fs::create_directories(outDir / "Quorva.QVP" / "inside");
+
+    EXPECT_EQ(Run({"build", doc, "--out", outDir.string()}), 1);
+    EXPECT_NE(err.str().find("Quorva.QVP"), std::string::npos) << err.str();
+    EXPECT_EQ(Get(outDir / "bob.QVD"), std::vector<std::uint8_t>{'b'});
+    EXPECT_EQ(Get(outDir / "Default.QVD"), std::vector<std::uint8_t>{'d'});
+    EXPECT_EQ(Get(outDir / "old.QVD"), std::vector<std::uint8_t>{'o'});
+    EXPECT_TRUE(fs::is_directory(outDir / "Quorva.QVP" / "inside"));
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(outDir)) ++count;
+    EXPECT_EQ(count, 4u);  // no temporary or saved copy left
+}
+
+TEST_F(QvcTest, UserNameTooLongForTheOutputFolderRefusesTheBuild) {
+    // The program refuses a user whose rule file's path would be longer than the longest path in
+    // the working folder; qvc's working folder is the output folder.
+    fs::create_directories(dir / "hostC");
+    const fs::path outDir = dir / std::string(150, 'o');
+    const std::u16string name(kMaxPathLength - outDir.u16string().size() - std::size(u"\\.QVD") + 2, u'n');
+    users.AppendUser(name, 1, {});
+    const std::string doc = Put("doc.qva", Write());
+    EXPECT_EQ(Run({"build", doc, "--out", outDir.string(), "--map", "c:=" + (dir / "hostC").string()}), 1);
+    EXPECT_NE(err.str().find(ToUtf8(name)), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(outDir));
+
+    // One character less fits.
+    users.FindUser(1)->name.pop_back();
+    const std::string fits = Put("fits.qva", Write());
+    EXPECT_EQ(Run({"build", fits, "--out", outDir.string(), "--map", "c:=" + (dir / "hostC").string()}), 0)
+        << err.str();
+    EXPECT_TRUE(fs::exists(outDir / (ToUtf8(name.substr(1)) + ".QVD")));
 }
 
 }  // namespace
