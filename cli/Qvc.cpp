@@ -453,6 +453,8 @@ struct Headless : IFolderTreeHost, IFolderOptions, IQvaReadHost, ISystemFolders,
     void BeginReading() override {}
     bool PermissionsNotUsed() const override { return false; }
     // ISystemFolders
+    std::u16string CommonAppData() const override { return {}; }
+    std::u16string Documents() const override { return {}; }
     std::u16string WindowsFolder() const override { return {}; }
     std::u16string SystemFolder() const override { return {}; }
     std::u16string ProgramFolder() const override { return {}; }

@@ -23,24 +23,12 @@
 
 #include "platform/Files.h"
 #include "platform/Prompts.h"
+#include "platform/QvpData.h"
 #include "tree/FolderTree.h"
 
 namespace qv {
 
 inline constexpr char16_t kPasswordListName[] = u"Quorva.QVP";
-
-struct QVP_DATA {
-    static constexpr std::size_t kSize = 20;
-    static constexpr std::size_t kMasterCodeOffset = 8;
-
-    QVP_DATA();
-    void SetMasterPasswordCode(std::uint32_t code);
-    std::uint32_t MasterPasswordCode() const;
-    // True when the first bytes are those the constructor writes (the code aside).
-    bool IsValid() const;
-
-    std::array<std::uint8_t, kSize> bytes{};
-};
 
 // The file's bytes for the tree's password-locked nodes.
 std::vector<std::uint8_t> EncodePasswordList(FolderTree& tree, std::uint32_t masterCode);

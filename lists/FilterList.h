@@ -20,6 +20,7 @@
 
 #include "lists/UserAttributeStore.h"
 #include "platform/Prompts.h"
+#include "platform/SystemFolders.h"
 #include "platform/SystemVersion.h"
 #include "tree/AttrItemData.h"
 
@@ -94,17 +95,6 @@ public:
     virtual void StartLabelEdit(std::size_t position) = 0;
     // Drawing frozen while rows move.
     virtual void Freeze(bool frozen) = 0;
-};
-
-// Folder texts the default filters refer to, each in its long form except the short one.
-class ISystemFolders {
-public:
-    virtual ~ISystemFolders() = default;
-    virtual std::u16string WindowsFolder() const = 0;
-    virtual std::u16string SystemFolder() const = 0;
-    // The folder of the program file, without the trailing backslash.
-    virtual std::u16string ProgramFolder() const = 0;
-    virtual std::u16string ProgramFolderShort() const = 0;
 };
 
 class IFilterDialogs {

@@ -207,30 +207,6 @@ bool CoreFile::Delete(const std::u16string& path) {
     return files_.RemoveFile(path, error);
 }
 
-std::array<std::uint8_t, 20> QVP_DATA::Bytes() const {
-    std::array<std::uint8_t, 20> out{};
-    const std::uint32_t words[5] = {signature, version, adminPassword, reserved[0], reserved[1]};
-    for (int w = 0; w < 5; ++w)
-        for (int b = 0; b < 4; ++b) out[w * 4 + b] = static_cast<std::uint8_t>(words[w] >> (8 * b));
-    return out;
-}
-
-bool QVP_DATA::Parse(const std::uint8_t* data, std::size_t size, QVP_DATA& out) {
-    if (!data || size < 20) return false;
-    std::uint32_t words[5];
-    for (int w = 0; w < 5; ++w) {
-        words[w] = 0;
-        for (int b = 0; b < 4; ++b) words[w] |= static_cast<std::uint32_t>(data[w * 4 + b]) << (8 * b);
-    }
-    if (words[0] != kSignature) return false;
-    out.signature = words[0];
-    out.version = words[1];
-    out.adminPassword = words[2];
-    out.reserved[0] = words[3];
-    out.reserved[1] = words[4];
-    return true;
-}
-
 bool RegisterShellFileType(IRegistry& registry, std::u16string_view typeName,
                            std::u16string_view displayName) {
     RegKey ext(registry, RegRoot::CurrentUser, JoinKeyPath(kClassesKey, kQvaExtension));

@@ -16,17 +16,9 @@
 #include "platform/Driver.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
+#include "platform/SystemFolders.h"
 
 namespace qv {
-
-// The system's folders the core library builds on (SHGetFolderPath and the module's path).
-class ISystemFolders {
-public:
-    virtual ~ISystemFolders() = default;
-    virtual std::u16string CommonAppData() = 0;  // CSIDL_COMMON_APPDATA
-    virtual std::u16string Documents() = 0;      // CSIDL_PERSONAL
-    virtual std::u16string ProgramFolder() = 0;  // the folder of the running program
-};
 
 // The long form of a path (GetLongPathName); the path itself when it has none.
 class ILongPaths {
@@ -133,20 +125,6 @@ private:
     std::size_t pos_ = 0;
 };
 using CSFile = CoreFile;
-
-// The header of the password-lock file: 20 bytes, the master-password code at byte 8.
-struct QVP_DATA {
-    static constexpr std::uint32_t kSignature = 0x31505651;  // "QVP1" read little-endian
-    static constexpr std::uint32_t kVersion = 1;
-    std::uint32_t signature = kSignature;
-    std::uint32_t version = kVersion;
-    std::uint32_t adminPassword = 0;
-    std::uint32_t reserved[2] = {0, 0};
-
-    std::array<std::uint8_t, 20> Bytes() const;
-    // False for fewer than 20 bytes or another signature.
-    static bool Parse(const std::uint8_t* data, std::size_t size, QVP_DATA& out);
-};
 
 // The shell's registration of the QVA file type (HKEY_CURRENT_USER\Software\Classes): the
 // extension, the type "Quorva.Document" with its display name, and the open verb that starts the

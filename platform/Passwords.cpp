@@ -125,15 +125,13 @@ bool AskUnlockingPWNew(IUnlockingPasswordDialog& dialog, IPrompts& prompts, cons
         std::u16string password, confirmation;
         bool opt = option;
         const bool answered = dialog.Ask(title, password, confirmation, opt);
-        const bool empty = password.empty();
         const bool same = password == confirmation;
-        const std::uint32_t c = answered && !empty && same ? master.Encode(password) : 0;
+        // An empty confirmed entry removes the password: its code is 0.
+        const std::uint32_t c = answered && same && !password.empty() ? master.Encode(password) : 0;
         WipePassword(password);
         WipePassword(confirmation);
         if (!answered) return false;
-        if (empty) {
-            prompts.Msg(MbOk | MbIconExclamation, IDP_EMPTY_PASSWORD);
-        } else if (!same) {
+        if (!same) {
             prompts.Msg(MbOk | MbIconExclamation, IDP_PASSWORDS_DIFFER);
         } else {
             code = c;

@@ -91,10 +91,34 @@ public:
                      bool& option) = 0;
 };
 
-// AskUnlockingPWNew: asks until a non-empty password is confirmed or the dialog is cancelled.
-// `code` receives the password's code (never the text); `option` goes in and out.
+// AskUnlockingPWNew: asks until the password and its confirmation agree or the dialog is
+// cancelled. `code` receives the password's code, never the text: 0 when both entries were empty,
+// which removes a password. `option` goes in and out. The texts are wiped before it returns.
 bool AskUnlockingPWNew(IUnlockingPasswordDialog& dialog, IPrompts& prompts, const MasterPassword& master,
                        const std::u16string& title, std::uint32_t& code, bool& option);
+
+// The unlocking-password prompt of the lock command. Only the code of the confirmed password
+// crosses it (0: remove the password). False when cancelled; `code` and `option` are then untouched.
+class IUnlockingPasswordPrompt {
+public:
+    virtual ~IUnlockingPasswordPrompt() = default;
+    virtual bool AskUnlockingPassword(const std::u16string& title, std::uint32_t& code, bool& option) = 0;
+};
+
+// The prompt over the dialog, encoding with the master password's parameter.
+class UnlockingPasswordPrompt : public IUnlockingPasswordPrompt {
+public:
+    UnlockingPasswordPrompt(IUnlockingPasswordDialog& dialog, IPrompts& prompts, const MasterPassword& master)
+        : dialog_(dialog), prompts_(prompts), master_(master) {}
+    bool AskUnlockingPassword(const std::u16string& title, std::uint32_t& code, bool& option) override {
+        return AskUnlockingPWNew(dialog_, prompts_, master_, title, code, option);
+    }
+
+private:
+    IUnlockingPasswordDialog& dialog_;
+    IPrompts& prompts_;
+    const MasterPassword& master_;
+};
 
 // Where the core library keeps the master password: the machine's, not a user's settings, so it
 // does not travel in "Quorva.CFG".

@@ -218,10 +218,9 @@ bool FolderCommands::Unprotect() {
 bool FolderCommands::LockWithPassword(FolderItemData& item) {
     const bool hadNoPassword = item.PasswordCode() == 0;
     bool option = item.LockOption();
-    std::u16string password;
-    if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(kLockTitle), password, option))
-        return false;
-    item.SetPasswordCode(password.empty() ? 0 : s_.encode(password));
+    std::uint32_t code = 0;
+    if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(kLockTitle), code, option)) return false;
+    item.SetPasswordCode(code);
     item.SetLockOption(option);
     const bool isFile = item.IsFile();
 

@@ -11,25 +11,13 @@
 #include <vector>
 
 #include "framework/CmdTarget.h"
+#include "platform/Passwords.h"
 #include "platform/Prompts.h"
 #include "tree/AttrItemData.h"
 #include "tree/FolderAdvisor.h"
 #include "tree/FolderTree.h"
 
 namespace qv {
-
-// The unlocking-password dialog.
-class IPasswordPrompt {
-public:
-    virtual ~IPasswordPrompt() = default;
-    // `option` comes in as the item's lock option and goes out as chosen. False when cancelled. An
-    // empty password removes the password.
-    virtual bool AskUnlockingPassword(const std::u16string& title, std::u16string& password,
-                                      bool& option) = 0;
-};
-
-// The password encoding the driver checks passwords with.
-using PasswordEncoder = std::function<std::uint32_t(const std::u16string& password)>;
 
 // The special-folder picker: `choice` comes in as the last confirmed choice and goes out as the
 // new one. False when cancelled.
@@ -72,9 +60,8 @@ void UpdateAttributeCommand(CmdUI& ui, const AttrItemData& item, std::uint16_t u
 
 struct FolderCommandServices {
     FolderTree& tree;
-    IPrompts& prompts;  // also the string table
-    IPasswordPrompt& password;
-    PasswordEncoder encode;
+    IPrompts& prompts;                   // also the string table
+    IUnlockingPasswordPrompt& password;  // gives codes, 0 to remove a password
     ISpecialFolderPicker& specialFolders;
     IFilePicker& files;
 };

@@ -96,6 +96,19 @@ std::u16string WinLongPaths::LongPathOf(const std::u16string& path) {
 
 namespace {
 
+// The long form of a path; the path itself when it has none.
+std::u16string LongForm(const std::u16string& path) {
+    if (path.empty()) return path;
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD got = GetLongPathNameW(W(path), buffer, MAX_PATH);
+    return got > 0 && got < MAX_PATH ? U(buffer, got) : path;
+}
+
+std::u16string WithoutBackSlash(std::u16string path) {
+    RemoveBackSlash(path);
+    return path;
+}
+
 std::u16string FolderPath(int csidl) {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
@@ -104,15 +117,15 @@ std::u16string FolderPath(int csidl) {
 
 }  // namespace
 
-std::u16string WinSystemFolders::CommonAppData() {
+std::u16string WinSystemFolders::CommonAppData() const {
     return FolderPath(CSIDL_COMMON_APPDATA);
 }
 
-std::u16string WinSystemFolders::Documents() {
+std::u16string WinSystemFolders::Documents() const {
     return FolderPath(CSIDL_PERSONAL);
 }
 
-std::u16string WinSystemFolders::ProgramFolder() {
+std::u16string WinSystemFolders::ProgramFolder() const {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD got = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -126,6 +139,26 @@ std::u16string WinSystemFolders::ProgramFolder() {
         if (buffer.size() > 32768) return {};
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::u16string WinSystemFolders::ProgramFolderShort() const {
+    const std::u16string folder = ProgramFolder();
+    if (folder.empty()) return folder;
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD got = GetShortPathNameW(W(folder), buffer, MAX_PATH);
+    return got > 0 && got < MAX_PATH ? WithoutBackSlash(U(buffer, got)) : folder;
+}
+
+std::u16string WinSystemFolders::WindowsFolder() const {
+    wchar_t buffer[MAX_PATH] = {};
+    const UINT got = GetWindowsDirectoryW(buffer, MAX_PATH);
+    return got > 0 && got < MAX_PATH ? WithoutBackSlash(LongForm(U(buffer, got))) : std::u16string();
+}
+
+std::u16string WinSystemFolders::SystemFolder() const {
+    wchar_t buffer[MAX_PATH] = {};
+    const UINT got = GetSystemDirectoryW(buffer, MAX_PATH);
+    return got > 0 && got < MAX_PATH ? WithoutBackSlash(LongForm(U(buffer, got))) : std::u16string();
 }
 
 }  // namespace qv

@@ -46,9 +46,12 @@ public:
 
 class WinSystemFolders : public ISystemFolders {
 public:
-    std::u16string CommonAppData() override;
-    std::u16string Documents() override;
-    std::u16string ProgramFolder() override;
+    std::u16string CommonAppData() const override;
+    std::u16string Documents() const override;
+    std::u16string ProgramFolder() const override;
+    std::u16string ProgramFolderShort() const override;
+    std::u16string WindowsFolder() const override;
+    std::u16string SystemFolder() const override;
 };
 
 }  // namespace qv

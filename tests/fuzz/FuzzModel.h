@@ -34,6 +34,8 @@ struct Quiet : IPrompts,
     bool AdvisorOff() const override { return true; }
     void BeginReading() override {}
     bool PermissionsNotUsed() const override { return false; }
+    std::u16string CommonAppData() const override { return u"C:\\ProgramData"; }
+    std::u16string Documents() const override { return {}; }
     std::u16string WindowsFolder() const override { return u"C:\\Windows"; }
     std::u16string SystemFolder() const override { return u"C:\\Windows\\System32"; }
     std::u16string ProgramFolder() const override { return u"C:\\Q"; }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/CoreFolders.h"
+#include "platform/QvpData.h"
 #include "platform/Driver.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/MemoryRegistry.h"
@@ -17,9 +19,12 @@ namespace {
 
 class FixedFolders : public ISystemFolders {
 public:
-    std::u16string CommonAppData() override { return u"C:\\ProgramData"; }
-    std::u16string Documents() override { return documents; }
-    std::u16string ProgramFolder() override { return u"C:\\Program Files\\Quorvane"; }
+    std::u16string CommonAppData() const override { return u"C:\\ProgramData"; }
+    std::u16string Documents() const override { return documents; }
+    std::u16string ProgramFolder() const override { return u"C:\\Program Files\\Quorvane"; }
+    std::u16string ProgramFolderShort() const override { return u"C:\\PROGRA~1\\QUORVANE"; }
+    std::u16string WindowsFolder() const override { return u"C:\\Windows"; }
+    std::u16string SystemFolder() const override { return u"C:\\Windows\\System32"; }
     std::u16string documents = u"C:\\Users\\admin\\Documents";
 };
 
@@ -178,18 +183,17 @@ TEST(CoreFile, WritesOnCloseAndReadsBack) {
 
 TEST(QvpData, TwentyBytesWithTheCodeAtByteEight) {
     QVP_DATA d;
-    d.adminPassword = 0xA1B2C3D4;
-    const auto bytes = d.Bytes();
-    EXPECT_EQ(bytes.size(), 20u);
-    EXPECT_EQ(bytes[8], 0xD4);
-    EXPECT_EQ(bytes[11], 0xA1);
-    QVP_DATA back;
-    ASSERT_TRUE(QVP_DATA::Parse(bytes.data(), bytes.size(), back));
-    EXPECT_EQ(back.adminPassword, 0xA1B2C3D4u);
-    EXPECT_FALSE(QVP_DATA::Parse(bytes.data(), 19, back));
-    auto other = bytes;
-    other[0] = 'X';
-    EXPECT_FALSE(QVP_DATA::Parse(other.data(), other.size(), back));
+    d.SetMasterPasswordCode(0xA1B2C3D4);
+    const std::uint8_t expected[20] = {'Q',  'V',  'P', 0, 20, 0, 0, 0, 0xD4, 0xC3,
+                                       0xB2, 0xA1, 1,   0, 0,  0, 0, 0, 0,    0};
+    EXPECT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), expected));
+    EXPECT_EQ(d.MasterPasswordCode(), 0xA1B2C3D4u);
+    EXPECT_TRUE(d.IsValid()) << "the code is not part of the check";
+    for (std::size_t i : {0u, 4u, 12u, 16u}) {
+        QVP_DATA other = d;
+        other.bytes[i] ^= 1;
+        EXPECT_FALSE(other.IsValid()) << "byte " << i;
+    }
 }
 
 TEST(ShellRegistration, VerbsQuoteTheProgramAndRefuseAQuoteInTheFolder) {
@@ -344,19 +348,25 @@ TEST(MasterPasswordGate, AsksOnlyWhenSetAndComparesCodes) {
     }
 }
 
-TEST(UnlockingPassword, ConfirmedNonEmptyPasswordGivesItsCode) {
+TEST(UnlockingPassword, ConfirmedPasswordGivesItsCodeAndAnEmptyOneRemoves) {
     MemoryRegistry reg;
     CompiledStrings strings;
     MasterPassword master(reg, RegRoot::LocalMachine, std::u16string(kSecurityKey));
     ListPrompt p;
-    p.answers = {u"", u"", u"one", u"two", u"pw", u"pw"};
+    p.answers = {u"one", u"two", u"", u"x", u"pw", u"pw", u"", u""};
     test::FakePrompts prompts{strings};
+    UnlockingPasswordPrompt prompt(p, prompts, master);
     std::uint32_t code = 0;
     bool option = false;
-    EXPECT_TRUE(AskUnlockingPWNew(p, prompts, master, u"Lock", code, option));
-    EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_EMPTY_PASSWORD, IDP_PASSWORDS_DIFFER}));
+    EXPECT_TRUE(prompt.AskUnlockingPassword(u"Lock", code, option));
+    EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_PASSWORDS_DIFFER, IDP_PASSWORDS_DIFFER}));
     EXPECT_EQ(code, master.Encode(u"pw"));
     EXPECT_TRUE(option);
+    code = 7;
+    EXPECT_TRUE(prompt.AskUnlockingPassword(u"Lock", code, option))
+        << "an empty confirmed entry is an answer";
+    EXPECT_EQ(code, 0u) << "and means: remove the password";
+    EXPECT_FALSE(option);
     std::uint32_t untouched = 5;
     EXPECT_FALSE(AskUnlockingPWNew(p, prompts, master, u"Lock", untouched, option));
     EXPECT_EQ(untouched, 5u);

@@ -50,6 +50,8 @@ const std::pair<const unsigned, std::u16string> kDefaultRows[] = {
 };
 
 struct Folders : ISystemFolders {
+    std::u16string CommonAppData() const override { return {}; }
+    std::u16string Documents() const override { return {}; }
     std::u16string WindowsFolder() const override { return u"C:\\WINDOWS"; }
     std::u16string SystemFolder() const override { return u"C:\\WINDOWS\\system32"; }
     std::u16string ProgramFolder() const override { return u"C:\\Program Files\\App"; }

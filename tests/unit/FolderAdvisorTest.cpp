@@ -8,8 +8,8 @@
 namespace qv::test {
 namespace {
 
-class NoPassword : public IPasswordPrompt {
-    bool AskUnlockingPassword(const std::u16string&, std::u16string&, bool&) override { return false; }
+class NoPassword : public IUnlockingPasswordPrompt {
+    bool AskUnlockingPassword(const std::u16string&, std::uint32_t&, bool&) override { return false; }
 };
 class NoPicker : public ISpecialFolderPicker, public IFilePicker {
     bool PickSpecialFolder(int&, std::u16string&) override { return false; }
@@ -22,7 +22,7 @@ protected:
     FolderCommands& Commands() {
         if (!commands)
             commands = std::make_unique<FolderCommands>(FolderCommandServices{
-                Tree(), prompts, password, [](const std::u16string&) { return 1u; }, picker, picker});
+                Tree(), prompts, password, picker, picker});
         return *commands;
     }
     CompiledStrings strings;

@@ -10,13 +10,14 @@ namespace {
 
 using Strings = std::vector<std::u16string>;
 
-class ScriptedPassword : public IPasswordPrompt {
+// Gives the code the lock command stores: 0 for an empty answer (remove the password).
+class ScriptedPassword : public IUnlockingPasswordPrompt {
 public:
-    bool AskUnlockingPassword(const std::u16string& t, std::u16string& password, bool& option) override {
+    bool AskUnlockingPassword(const std::u16string& t, std::uint32_t& code, bool& option) override {
         title = t;
         optionIn = option;
         if (!confirm) return false;
-        password = answer;
+        code = answer.empty() ? 0 : static_cast<std::uint32_t>(0x1000 + answer.size());
         option = optionOut;
         return true;
     }
@@ -55,10 +56,8 @@ protected:
 
     FolderCommands& Commands() {
         if (!commands)
-            commands = std::make_unique<FolderCommands>(FolderCommandServices{
-                Tree(), prompts, password,
-                [](const std::u16string& pw) { return static_cast<std::uint32_t>(0x1000 + pw.size()); },
-                pickers, pickers});
+            commands = std::make_unique<FolderCommands>(
+                FolderCommandServices{Tree(), prompts, password, pickers, pickers});
         return *commands;
     }
     FolderNode& Select(std::u16string_view path) {

@@ -228,6 +228,8 @@ struct Document : IFolderTreeHost,
     void BeginReading() override {}
     bool PermissionsNotUsed() const override { return false; }
     // ISystemFolders
+    std::u16string CommonAppData() const override { return {}; }
+    std::u16string Documents() const override { return {}; }
     std::u16string WindowsFolder() const override { return {}; }
     std::u16string SystemFolder() const override { return {}; }
     std::u16string ProgramFolder() const override { return {}; }

@@ -17,6 +17,8 @@
 namespace qv::test {
 
 struct NoSystemFolders : ISystemFolders {
+    std::u16string CommonAppData() const override { return u"C:\\ProgramData"; }
+    std::u16string Documents() const override { return {}; }
     std::u16string WindowsFolder() const override { return u"C:\\Windows"; }
     std::u16string SystemFolder() const override { return u"C:\\Windows\\System32"; }
     std::u16string ProgramFolder() const override { return u"C:\\Program Files\\Quorvane"; }
