@@ -22,7 +22,6 @@ SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 !include "FileFunc.nsh"
 
 !define PRODUCT "Quorvane"
@@ -65,7 +64,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_COMPONENTSPAGE_TEXT_TOP "The program, its shortcuts and the protection driver are removed. Your restrictions documents and settings stay unless you tick them."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "The program, its shortcuts and the protection driver are removed. Your restrictions documents and settings stay unless you tick $\"Documents and settings$\"."
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -85,12 +84,21 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
     ${EndIf}
 !macroend
 
-Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} runs on 64-bit Windows only. This computer runs a 32-bit Windows." /SD IDOK
-        SetErrorLevel 3
+; Administrator rights: the manifest asks for them; a process that runs without them anyway (UAC
+; switched off, a standard user) stops here.
+!macro NeedAdmin what
+    UserInfo::GetAccountType
+    Pop $9
+    ${If} $9 != "admin"
+        MessageBox MB_OK|MB_ICONSTOP "${what} needs administrator rights. Log on as an administrator and try again." /SD IDOK
+        SetErrorLevel 740
         Quit
     ${EndIf}
+!macroend
+
+; The setup program is itself a 64-bit program: a 32-bit Windows refuses to start it.
+Function .onInit
+    !insertmacro NeedAdmin "Setting up ${PRODUCT}"
     SetRegView 64
     SetShellVarContext all
     !insertmacro ProgramRunning
@@ -156,6 +164,7 @@ Section "-Program"
 SectionEnd
 
 Function un.onInit
+    !insertmacro NeedAdmin "Removing ${PRODUCT}"
     SetRegView 64
     SetShellVarContext all
     !insertmacro ProgramRunning
@@ -216,7 +225,7 @@ Section "-un.Program"
 SectionEnd
 
 ; Off unless ticked; a silent uninstall keeps them.
-Section /o "un.Restrictions documents and settings" SecDocuments
+Section /o "un.Documents and settings" SecDocuments
     ; The documents folder is the one of the user who removes the program.
     SetShellVarContext current
     Delete "$DOCUMENTS\${PRODUCT}\${SETTINGS_FILE}"
