@@ -36,3 +36,10 @@ target_compile_options(win_tests PRIVATE ${QV_WARNINGS})
 if(EXISTS "${CMAKE_SOURCE_DIR}/cli/CMakeLists.txt")
   add_subdirectory(cli)
 endif()
+
+# The installer test's helper: starts the installed program from its shortcut and answers its
+# first-start questions (scripts/installer-test.sh).
+add_executable(installer_probe "${CMAKE_SOURCE_DIR}/tests/installer/InstallerProbe_win.cpp")
+target_include_directories(installer_probe PRIVATE "${CMAKE_SOURCE_DIR}")
+target_link_libraries(installer_probe PRIVATE ole32 uuid user32 ${QV_WIN_LINK} -municode)
+target_compile_options(installer_probe PRIVATE ${QV_WARNINGS} -municode)

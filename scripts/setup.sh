@@ -9,6 +9,8 @@ packages=(
   # Windows build and the Wine test environment
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool x11-utils imagemagick libxi6 libxcursor1 libxcomposite1
+  # the installer
+  nsis
 )
 
 missing=()

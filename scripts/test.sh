@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests, the Windows tests under Wine on a virtual display, and a
-# short run of each fuzzer when they are built. Ends with one line "N passed, M failed[, K skipped]".
+# Runs every test: the native unit tests, the Windows tests under Wine on a virtual display, the
+# setup program on a fresh Wine prefix, and a short run of each fuzzer when they are built. Ends
+# with one line "N passed, M failed[, K skipped]".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 QV_BUILD=${QV_BUILD:-$(pwd)/build}
@@ -50,6 +51,12 @@ if qv_display_start && qv_wine_setup; then
   wineserver -p >/dev/null 2>&1 || true
   # Wine writes Windows paths; the results folder is reached through drive Z:.
   run_gtest win 900 wine "$QV_BUILD/win/win_tests.exe"
+  wineserver -k >/dev/null 2>&1 || true
+  # The setup program on a fresh prefix of its own (writes installer.xml).
+  echo "== installer"
+  timeout --kill-after=10 600 bash scripts/installer-test.sh "$results" || status=1
+  [ -s "$results/installer.xml" ] ||
+    echo '<testsuites><testsuite><testcase name="installer" status="run" result="completed"><failure message="ended without results"/></testcase></testsuite></testsuites>' >"$results/installer.xml"
   qv_wine_stop
 else
   echo "error: the Wine environment could not be prepared"
