@@ -48,7 +48,7 @@ struct FilterRow {
     std::unique_ptr<FilterItemData> item;  // never null
 
     // The row's icon: the access in force for the current user, an index into the access images.
-    std::uint8_t Icon() const { return item->EffectiveAccess(); }
+    std::uint8_t Icon() const { return BoundedAttrValue(item->EffectiveAccess()); }
 };
 
 // Commands of the filters list.

@@ -81,7 +81,7 @@ std::vector<AttrMenuItem> FillAttributeMenu(const AttrItemData& item, std::uint1
                 {ID_PROTECT_EMPTY, IDS_MENU_EMPTY, IDI_EMPTY, false},
                 {ID_PROTECT_HIDDEN, IDS_MENU_HIDDEN, IDI_HIDDEN, false}};
     }
-    const std::uint8_t own = OwnValue(item, user, which);
+    const std::uint8_t own = BoundedAttrValue(OwnValue(item, user, which));
     // Value 0 is the first item, values 1-3 follow the separator.
     menu[own == 0 ? 0 : own + 1].isDefault = true;
     return menu;

@@ -461,7 +461,7 @@ void FolderTree::RefreshNode(FolderNode* node, std::uint16_t user) {
 void FolderTree::RedrawNode(FolderNode& node, std::uint8_t access) {
     const FolderItemData& item = *node.item_;
     const bool bold = !item.IsDefault();
-    unsigned state = access;
+    unsigned state = BoundedAttrValue(access);
     if (item.PasswordCode() != 0 && !node.IsComputer()) state += item.LockOption() ? 6 : 3;
     const std::uint8_t image = NodeImage(item);
     if (bold == node.bold_ && state == node.stateImage_ && image == node.image_) return;

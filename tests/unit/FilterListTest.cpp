@@ -239,6 +239,14 @@ TEST_F(FilterListTest, DamagedSectionLeavesAnEmptyList) {
     EXPECT_EQ(loaded.Count(), 0u);
 }
 
+TEST(FilterRow, IconOfAnAccessAbove3IsBounded) {
+    FilterRow row{{}, std::make_unique<FilterItemData>()};
+    for (const std::uint8_t access : {std::uint8_t{4}, std::uint8_t{0xFF}}) {
+        row.item->SetEffective(access, 0);
+        EXPECT_EQ(row.Icon(), 3) << int(access);
+    }
+}
+
 TEST_F(FilterListTest, EditFilter) {
     struct Case {
         const char* name;

@@ -156,6 +156,18 @@ TEST(FillAttributeMenu, ItemsIconsAndDefault) {
     EXPECT_EQ(visibility[4].icon, unsigned(IDI_HIDDEN));
 }
 
+TEST(FillAttributeMenu, ValueAbove3MarksTheLastItemAndStaysInTheMenu) {
+    for (const std::uint8_t value : {std::uint8_t{4}, std::uint8_t{0xFF}}) {
+        FolderItemData item;
+        item.SetUserAttr(0, value, value);
+        for (const AttrKind which : {AttrKind::Access, AttrKind::Visibility}) {
+            const auto menu = FillAttributeMenu(item, 0, which);
+            ASSERT_EQ(menu.size(), 5u);
+            for (std::size_t i = 0; i < menu.size(); ++i) EXPECT_EQ(menu[i].isDefault, i == 4) << int(value);
+        }
+    }
+}
+
 TEST_F(FolderCommandsTest, ResetKeepsTheLockOptionAndNamesFileOrFolder) {
     FolderNode& node = Select(u"C:\\Data");
     CmdUI off(ID_EDIT_CLEAR);

@@ -185,6 +185,18 @@ TEST_F(FolderTreeTest, StateImageShowsAccessAndPassword) {
     EXPECT_EQ(t.Computer()->StateImage(), 1);
 }
 
+TEST_F(FolderTreeTest, StateImageOfAnAccessAbove3IsBounded) {
+    FolderTree& t = Tree();
+    FolderNode& data = Node(u"C:\\Data");
+    data.Item().SetUserAttr(0, 0xFE, 0);
+    t.Propagate(nullptr, 0);
+    EXPECT_EQ(data.StateImage(), 3);
+    data.Item().SetPasswordCode(77);
+    data.Item().SetLockOption(true);
+    t.RefreshNode(&data, 0);
+    EXPECT_EQ(data.StateImage(), 9);
+}
+
 TEST_F(FolderTreeTest, RefreshNodeStartsFromWhatTheParentPassesDown) {
     FolderTree& t = Tree();
     FolderNode& data = Node(u"C:\\Data");
