@@ -222,11 +222,12 @@ bool FolderCommands::LockWithPassword(FolderItemData& item) {
     if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(kLockTitle), code, option)) return false;
     item.SetPasswordCode(code);
     item.SetLockOption(option);
-    const bool isFile = item.IsFile();
 
-    // What follows acts on the selected node, also when `item` is a copy held by a dialog.
+    // What follows acts on the selected node, also when `item` is a copy held by a dialog; such a
+    // copy carries no kind, so whether it is a file comes from the node.
     FolderNode* selected = s_.tree.SelectedNode();
     if (!selected) return true;
+    const bool isFile = selected->IsFile();
     if (item.PasswordCode() != 0) {
         const std::u16string folder = isFile ? std::u16string() : s_.tree.FilePath(*selected);
         const std::u16string ini = folder.empty() ? std::u16string() : JoinPath(folder, kDesktopIni);

@@ -250,6 +250,22 @@ TEST_F(FolderCommandsTest, RemovingThePasswordReturnsTheFirstLockValuesToDefault
     EXPECT_TRUE(prompts.asked.empty());  // no note without a password
 }
 
+TEST_F(FolderCommandsTest, FileLockedThroughTheAttributesDialogsCopyStaysAFile) {
+    options.advisorOff = true;
+    FolderNode& file = AddFileNode(u"C:\\Data", u"a.txt");
+    Tree().SelectNode(&file);
+    // The dialog edits a copy made through the buffer form, which carries no kind.
+    std::vector<std::uint8_t> buffer(file.Item().SaveToBuffer());
+    file.Item().SaveToBuffer(buffer);
+    FolderItemData copy;
+    ASSERT_EQ(copy.LoadFromBuffer(buffer), buffer.size());
+    ASSERT_FALSE(copy.IsFile());
+
+    ASSERT_TRUE(Commands().LockWithPassword(copy));
+    EXPECT_EQ(copy.PasswordCode(), 0x1006u);
+    EXPECT_EQ(file.Item().GetUserAttr(0), (AttrPair{AccessNone, VisibilityDefault}));
+}
+
 TEST_F(FolderCommandsTest, CancelledPasswordChangesNothing) {
     FolderNode& data = Select(u"C:\\Data");
     password.confirm = false;
