@@ -84,8 +84,9 @@ bool SettingsStore::LoadLegacyHive() {
     RegKey product(registry_, RegRoot::CurrentUser, ProductKey());
     if (!product.Open(true)) return false;
     // The hive file is renamed only once its content is in the registry: a failed restore keeps
-    // it for the next start instead of putting the old settings out of reach.
-    if (!product.Restore(file)) return true;
+    // it for the next start instead of putting the old settings out of reach, and the load goes on
+    // to the text file as if there were no hive.
+    if (!product.Restore(file)) return false;
     lastSource_ = SettingsSource::LegacyHive;
     fs_.MoveReplace(file, file + std::u16string(kOldSuffix), error);
 

@@ -87,8 +87,8 @@ public:
     bool SaveOptions(const AppOpts& opts) { return opts.Save(registry_, RegRoot::CurrentUser, ProductKey()); }
 
 private:
-    // True when the program's folder holds an old registry hive and the product key could be
-    // opened for it: the load then counts as done, whether or not the restore worked.
+    // True when the program's folder held an old registry hive and its content is now in the
+    // product key: the load then counts as done. A hive that could not be restored stays in place.
     bool LoadLegacyHive();
     bool ReplaceProductKey(const RegXmlTree& tree);
     bool Load();
