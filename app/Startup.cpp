@@ -92,6 +92,9 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
 }
 
 void RunEnding(AppState& state, IStartupHost& host) {
+    // A start-up that ended early leaves its window to the end; what the window stores as it is
+    // destroyed belongs in the product key before the key is moved into the settings file.
+    host.DestroyMainWindow();
     if (state.startupIncomplete) {
         host.FrameworkExit();
         return;

@@ -95,6 +95,7 @@ public:
     virtual bool LoadMyDriver() = 0;
     virtual void CreateDefaultDocument() = 0;
     // Ending
+    virtual void DestroyMainWindow() = 0;  // nothing when there is none (any more)
     virtual void SaveOptions() = 0;
     virtual void FrameworkExit() = 0;
     virtual void NotifyQuorvaStarted(std::uint32_t value) = 0;
@@ -108,8 +109,9 @@ struct StartupResult {
 // Runs the start-up steps 1 to 35 in order; each gate can end it.
 StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPrompts& prompts);
 
-// The end: nothing is saved while start-up was incomplete; otherwise the options, the two file
-// settings, the framework's profile and the settings file, then protection as chosen.
+// The end: the main window goes first (it saves its placement and bars into the product key on
+// its way out); then nothing is saved while start-up was incomplete; otherwise the options, the
+// two file settings, the framework's profile and the settings file, then protection as chosen.
 void RunEnding(AppState& state, IStartupHost& host);
 
 // Brings protection into the wanted state (the wait cursor is the caller's). `saveOptions` runs

@@ -139,6 +139,9 @@ public:
     int AdvisorMessage(unsigned id, int type, int def) override { return app_.AdvisorMessage(id, type, def); }
     bool LoadMyDriver() override { return app_.driver_.LoadMyDriver(); }
     void CreateDefaultDocument() override { app_.CreateDefaultDocument(app_.MainFrame()->Hwnd()); }
+    void DestroyMainWindow() override {
+        if (app_.Template()) app_.Template()->CloseAll();
+    }
     void SaveOptions() override { app_.store_->SaveOptions(app_.opts_); }
     void FrameworkExit() override { app_.WinApp::ExitInstance(); }
     void NotifyQuorvaStarted(std::uint32_t value) override { app_.driver_.NotifyQuorvaStarted(value); }
@@ -209,7 +212,6 @@ int CAdminApp::ExitInstance() {
     if (ended_) return exitCode;
     ended_ = true;
     RunEnding(state_, *host_);
-    if (Template()) Template()->CloseAll();
     prompts_.SetAdvisor(nullptr);
     return exitCode;
 }

@@ -86,6 +86,7 @@ public:
     }
     bool LoadMyDriver() override { return Ask("LoadMyDriver", true); }
     void CreateDefaultDocument() override { Do("CreateDefaultDocument"); }
+    void DestroyMainWindow() override { Do("DestroyMainWindow"); }
     void SaveOptions() override { Do("SaveOptions"); }
     void FrameworkExit() override { Do("FrameworkExit"); }
     void NotifyQuorvaStarted(std::uint32_t v) override { Do("Notify " + std::to_string(v)); }
@@ -220,6 +221,16 @@ TEST_F(StartupFixture, EachGateEndsStartUpAtItsStep) {
     }
 }
 
+TEST_F(StartupFixture, AFailedStartDestroysTheWindowBeforeTheSettingsAreSaved) {
+    host.answers["LoadMyDriver"] = false;
+    ASSERT_EQ(Run().endedAtStep, 32);
+    host.calls.clear();
+    RunEnding(state, host);
+    const std::vector<std::string> expected = {"DestroyMainWindow", "SaveOptions", "TransferWrite",
+                                               "FrameworkExit",     "SyncSave",    "ProtectionOff"};
+    EXPECT_EQ(host.calls, expected);
+}
+
 TEST_F(StartupFixture, NotAPowerUserWhoseElevatedCopyCouldNotStartGoesOn) {
     host.answers["IsPowerUser"] = false;
     host.answers["RunElevated"] = false;
@@ -274,7 +285,7 @@ TEST(Ending, NothingIsSavedWhileStartUpWasIncomplete) {
     state.startupIncomplete = true;
     state.enableAtExit = true;
     RunEnding(state, host);
-    EXPECT_EQ(host.calls, std::vector<std::string>{"FrameworkExit"});
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"DestroyMainWindow", "FrameworkExit"}));
 }
 
 TEST(Ending, SavesThenLeavesProtectionAsChosen) {
@@ -283,7 +294,8 @@ TEST(Ending, SavesThenLeavesProtectionAsChosen) {
         AppState state;
         state.enableAtExit = enable;
         RunEnding(state, host);
-        std::vector<std::string> expected = {"SaveOptions", "TransferWrite", "FrameworkExit", "SyncSave"};
+        std::vector<std::string> expected = {"DestroyMainWindow", "SaveOptions", "TransferWrite",
+                                             "FrameworkExit", "SyncSave"};
         if (enable) {
             expected.push_back("ProtectionOn");
             expected.push_back("Notify 0");
