@@ -59,7 +59,7 @@ bool SettingsStore::TransferFileSettings(Transfer op, AppPaths& paths, ICoreFold
         return ok;
     }
     if (ready) ok = key.WriteString(kActiveQva, paths.activeQvaPath);
-    core.SetWorkingFolder(paths.workingFolder);
+    if (!core.SetWorkingFolder(paths.workingFolder)) ok = false;
     const std::u16string longFolder = core.LongPathOf(paths.workingFolder);
     // A longer folder would be cut by every reader of the value: leave the value as it was.
     if (!ready || longFolder.size() > kMaxWorkingFolderUnits || !key.WriteString(kWorkingFolder, longFolder))

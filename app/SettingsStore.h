@@ -37,7 +37,7 @@ class ICoreFolders {
 public:
     virtual ~ICoreFolders() = default;
     virtual std::u16string GetWorkingFolder() = 0;                      // WorkingFolder(0, folder)
-    virtual void SetWorkingFolder(const std::u16string& folder) = 0;    // WorkingFolder(1, folder)
+    virtual bool SetWorkingFolder(const std::u16string& folder) = 0;    // WorkingFolder(1, folder)
     virtual std::u16string LongPathOf(const std::u16string& path) = 0;  // ShortToLFN
 };
 

@@ -64,7 +64,7 @@ public:
 
     // ICoreFolders: the driver's working folder, WorkingFolder(0/1, folder), and ShortToLFN.
     std::u16string GetWorkingFolder() override;
-    void SetWorkingFolder(const std::u16string& folder) override;
+    bool SetWorkingFolder(const std::u16string& folder) override;
     std::u16string LongPathOf(const std::u16string& path) override { return ShortToLFN(path); }
     std::u16string ShortToLFN(const std::u16string& path) { return longPaths_.LongPathOf(path); }
 

@@ -55,8 +55,8 @@ public:
     std::u16string GetDefaultWorkingFolder() override { return app_.folders_.GetDefaultWorkingFolder(); }
     bool FolderExists(const std::u16string& folder) override { return app_.files_.FolderExists(folder); }
     bool CreateFolder(const std::u16string& folder) override { return app_.folders_.CreateFolder(folder); }
-    void SetCoreWorkingFolder(const std::u16string& folder) override {
-        app_.folders_.SetWorkingFolder(folder);
+    bool SetCoreWorkingFolder(const std::u16string& folder) override {
+        return app_.folders_.SetWorkingFolder(folder);
     }
     void AllowMessageThroughFilter() override { MyChangeWindowMessageFilter(TessmarkMessage(), true); }
     void SetProtection(bool on) override { app_.SetProtection(on); }
@@ -100,9 +100,8 @@ public:
     }
     bool CommandLineHasFile() override { return !app_.ParseProcessCommandLine().fileName.empty(); }
     bool ProcessCommandLine() override {
-        const CommandLineInfo cmd = app_.ParseProcessCommandLine();
-        SingleDocTemplate* t = app_.Template();
-        return t->OpenDocumentFile(cmd.fileName) || (!cmd.fileName.empty() && t->OpenDocumentFile(u""));
+        // A named file that cannot be opened ends start-up, after the document has said why.
+        return app_.Template()->OpenDocumentFile(app_.ParseProcessCommandLine().fileName) != nullptr;
     }
     void PrepareMainWindow() override {
         HWND frame = app_.MainFrame()->Hwnd();
@@ -291,25 +290,31 @@ bool CAdminApp::DoMakeERU(HWND /*owner*/, bool ask) {
 }
 
 bool CAdminApp::CreateDefaultDocument(HWND /*owner*/, const std::u16string& name) {
-    std::u16string qvaFolder;
-    if (state_.activeQvaPath.empty()) {
-        qvaFolder = folders_.GetDefaultFolderForQVA();
-        if (!qvaFolder.empty() && !files_.FolderExists(qvaFolder) && !folders_.CreateFolder(qvaFolder))
-            qvaFolder.clear();
-    }
-    const std::u16string path =
-        DefaultDocumentPath(name, state_.activeQvaPath, qvaFolder, folders_.ProgramFolder());
+    struct Places final : IDefaultDocumentPlaces {
+        explicit Places(CAdminApp& owner) : app(owner) {}
+        std::u16string DefaultFolderForQva() override { return app.folders_.GetDefaultFolderForQVA(); }
+        std::u16string ProgramFolder() override { return app.folders_.ProgramFolder(); }
+        bool FolderExists(const std::u16string& folder) override { return app.files_.FolderExists(folder); }
+        bool CreateFolder(const std::u16string& folder) override { return app.folders_.CreateFolder(folder); }
+        bool FileExists(const std::u16string& path) override { return app.files_.FileExists(path); }
+        bool CanCreateFile(const std::u16string& path) override {
+            FileError error;
+            if (!app.files_.WriteFile(path, nullptr, 0, error)) return false;
+            app.files_.RemoveFile(path, error);
+            return true;
+        }
+        CAdminApp& app;
+    } places(*this);
     {
         WaitCursor wait;
-        if (files_.FileExists(path)) {
+        const DefaultDocumentChoice choice = ChooseDefaultDocument(name, state_.activeQvaPath, places);
+        const std::u16string& path = choice.path;
+        if (choice.action == DefaultDocumentChoice::OpenExisting) {
             OpenFile(path);
+        } else if (choice.action == DefaultDocumentChoice::CannotWrite) {
+            prompts_.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_DEFAULT, {path});
+            return false;
         } else {
-            FileError error;
-            if (path.empty() || !files_.WriteFile(path, nullptr, 0, error)) {
-                prompts_.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_DEFAULT, {path});
-                return false;
-            }
-            files_.RemoveFile(path, error);
             Template()->OpenDocumentFile(u"");
             CAdminDoc* doc = Document();
             if (doc && doc->DoSave(path)) {

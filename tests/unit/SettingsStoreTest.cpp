@@ -305,6 +305,12 @@ TEST_F(SettingsStoreFixture, TransferFileSettingsRefusesOverlongValues) {
     EXPECT_EQ(read.activeQvaPath, u"");
 }
 
+TEST_F(SettingsStoreFixture, TransferFileSettingsReportsAWorkingFolderTheDriverRefused) {
+    core.acceptWorkingFolder = false;
+    AppPaths paths{u"", u"C:\\Work"};
+    EXPECT_FALSE(store.TransferFileSettings(Transfer::Write, paths, core));
+}
+
 TEST(ApplyStartupOptions, RegistersAsBit0x20SaysAndReportsFailure) {
     RecordingPrompts prompts;
     FakeDriver driver;
