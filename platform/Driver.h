@@ -33,6 +33,8 @@ inline constexpr std::u16string_view ProgramRunning = u"AdminRunning";
 inline constexpr std::u16string_view LockAllCount = u"LockAllCount";
 inline constexpr std::u16string_view PasswordCache = u"PasswordCache";
 inline constexpr std::u16string_view HomeDir = u"HomeDir";
+inline constexpr std::u16string_view ShellMenu = u"ShellMenu";
+inline constexpr std::u16string_view PasswordMemory = u"PasswordMemory";
 }  // namespace DriverValue
 
 // Messages of the driver stand-in.
@@ -72,6 +74,14 @@ public:
     bool DoLockAll();
     // Forgets the remembered passwords (DlgPW::ClearCache).
     bool ClearPasswordCache();
+    // How long an unlocking password is remembered (SetupPW_Cache): `minutes` while `remember` is
+    // on; off forgets what is remembered now.
+    bool SetupPW_Cache(bool remember, std::uint32_t minutes);
+    // The Lock/Unlock commands of the Windows shortcut menu (ProcessCtxMenu): ShellMenuQuery tells
+    // whether they are installed; ShellMenuSet installs them (`install`) or removes them and tells
+    // whether that worked.
+    enum ShellMenuOp { ShellMenuQuery = 0, ShellMenuSet = 1 };
+    bool ProcessCtxMenu(ShellMenuOp op, bool install);
     // Tells the monitor whether the administrator's program runs with protection on (0 = it ended
     // or switched protection off).
     void NotifyQuorvaStarted(std::uint32_t value);

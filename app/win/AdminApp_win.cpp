@@ -149,6 +149,47 @@ private:
     CAdminApp& app_;
 };
 
+// What the Settings command asks of the application and the other components.
+class CAdminApp::SettingsHost final : public ISettingsCommandHost, public ISettingsDialog {
+public:
+    explicit SettingsHost(CAdminApp& app) : app_(app) {}
+
+    bool Run(SettingsDialogFields& fields) override { return app_.runSettingsDialog(fields); }
+
+    bool RefuseWhileProtected() override { return app_.RefuseWhileProtected(); }
+    bool ShellMenuInstalled() override {
+        return app_.driver_.ProcessCtxMenu(SimDriver::ShellMenuQuery, false);
+    }
+    void ShowStatus(unsigned id) override { app_.ShowStatus(id); }
+    void BeginWaitCursor() override { wait_ = std::make_unique<WaitCursor>(); }
+    void SetupPasswordCache() override {
+        const AppOpts& opts = app_.opts_;
+        app_.driver_.SetupPW_Cache(opts.shellOptions.IsOn(ShellOpt::RememberPassword), opts.passwordMemory);
+    }
+    void SetShellMenu(bool install) override {
+        app_.driver_.ProcessCtxMenu(SimDriver::ShellMenuSet, install);
+    }
+    void UpdateActiveFlag() override {
+        CAdminDoc* doc = app_.Document();
+        app_.UpdateActiveFlag(doc ? doc->PathName() : std::u16string());
+    }
+    void ShowIdleStatus() override { app_.ShowStatus(); }
+    void NotifyMonitor() override { SendMyCompanyMsg(FindMonitor(), kSettingsChangedCode, 0); }
+    void NotifyTaskbarIcon() override { SendMyCompanyMsg(GetTB_Icon(), kSettingsChangedCode, 0); }
+    void UpdateKeyMonitor(bool promptToLock, bool autoLock, bool noPasswordPrompts) override {
+        BlueKeyMon_UpdateOptions(app_.registry_, promptToLock, autoLock, noPasswordPrompts);
+    }
+    void EndWaitCursor() override { wait_.reset(); }
+    void PostCommand(unsigned id) override { app_.PostCommand(id); }
+
+private:
+    // The code by which the monitor and the taskbar icon learn that the options changed.
+    static constexpr WPARAM kSettingsChangedCode = 71;
+
+    CAdminApp& app_;
+    std::unique_ptr<WaitCursor> wait_;
+};
+
 CAdminApp::CAdminApp()
     : WinApp(LoadResString(AFX_IDS_APP_TITLE)),
       advisor_(registry_, RegRoot::CurrentUser,
@@ -181,6 +222,7 @@ CAdminApp::CAdminApp()
     OnCommand(ID_EMERGENCY_RECOVERY,
               [this] { DoMakeERU(MainFrame() ? MainFrame()->Hwnd() : nullptr, false); });
     OnCommand(ID_MASTER_PASSWORD, [this] { ChangeAdminPW(MainFrame() ? MainFrame()->Hwnd() : nullptr); });
+    OnCommand(ID_SETTINGS, [this] { OnSettings(); });
 }
 
 CAdminApp::~CAdminApp() {
@@ -233,6 +275,17 @@ void CAdminApp::OnFileOpen() {
         u"Quorvane Files (*.QVA)|*.qva|" + LoadResString(AFX_IDS_ALLFILTER) + u"|*.*";
     if (!dialogs_.AskOpenPath(LoadResString(AFX_IDS_OPENFILE), typeFilter, doc->PathName(), path)) return;
     OpenFile(path);
+}
+
+bool CAdminApp::OnSettings() {
+    if (!runSettingsDialog) return false;
+    SettingsHost host(*this);
+    AppPaths paths{state_.activeQvaPath, state_.workingFolder};
+    SettingsCommandContext ctx{opts_, paths, *store_, folders_, driver_, prompts_, host, host};
+    const bool applied = RunSettingsCommand(ctx);
+    state_.activeQvaPath = paths.activeQvaPath;
+    state_.workingFolder = paths.workingFolder;
+    return applied;
 }
 
 bool CAdminApp::RefuseWhileProtected() {

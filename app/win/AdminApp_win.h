@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "app/SettingsCommand.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "framework/win/App_win.h"
@@ -75,14 +76,21 @@ public:
     bool ChangeAdminPW(HWND owner);
     bool DoMakeERU(HWND owner, bool ask);
 
+    // Settings (34103): the whole command but its dialog, which runSettingsDialog shows.
+    bool OnSettings();
+
     // Parts that are not built yet plug in here: the splash screen (started at step 15, closed at
-    // step 27). Empty until then.
+    // step 27) and the Settings dialog (true after OK, with the fields it returns). Empty until
+    // then; Settings does nothing without its dialog.
     std::function<void()> startSplash;
     std::function<void()> closeSplash;
+    std::function<bool(SettingsDialogFields&)> runSettingsDialog;
 
 private:
     class Host;
     friend class Host;
+    class SettingsHost;
+    friend class SettingsHost;
 
     WinPrompts prompts_;
     WinFileSystem files_;

@@ -66,6 +66,20 @@ bool ActivatePrevWnd(const wchar_t* className) {
     return true;
 }
 
+HWND FindMonitor() {
+    return FindWindowW(kMonitorWindowClass, nullptr);
+}
+
+HWND GetTB_Icon() {
+    return FindWindowW(kTaskbarIconWindowClass, nullptr);
+}
+
+bool SendMyCompanyMsg(HWND window, WPARAM code, LPARAM value) {
+    if (!window) return false;
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, TessmarkMessage(), code, value, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
 bool ActivatePrevDlg(unsigned dialogId) {
     Search s{L"#32770", dialogId, nullptr};
     EnumWindows(FindWindowOfClass, reinterpret_cast<LPARAM>(&s));
