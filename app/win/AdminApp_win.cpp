@@ -9,6 +9,7 @@
 #include "framework/win/ResourceStrings_win.h"
 #include "framework/win/WinStr.h"
 #include "mainwnd/win/MainFrame_win.h"
+#include "platform/Paths.h"
 #include "res/resource.h"
 #include "tree/win/FoldersView_win.h"
 
@@ -56,7 +57,9 @@ public:
     bool FolderExists(const std::u16string& folder) override { return app_.files_.FolderExists(folder); }
     bool CreateFolder(const std::u16string& folder) override { return app_.folders_.CreateFolder(folder); }
     bool SetCoreWorkingFolder(const std::u16string& folder) override {
-        return app_.folders_.SetWorkingFolder(folder);
+        if (!app_.folders_.SetWorkingFolder(folder)) return false;
+        app_.UpdateShellFolders();
+        return true;
     }
     void AllowMessageThroughFilter() override { MyChangeWindowMessageFilter(TessmarkMessage(), true); }
     void SetProtection(bool on) override { app_.SetProtection(on); }
@@ -75,6 +78,7 @@ public:
         app_.store_->TransferFileSettings(op, paths, app_.folders_);
         app_.state_.activeQvaPath = paths.activeQvaPath;
         app_.state_.workingFolder = paths.workingFolder;
+        app_.UpdateShellFolders();
     }
     void LoadStdProfileSettings() override { app_.LoadStdProfileSettings(); }
     void RegisterTemplate() override {
@@ -200,6 +204,7 @@ CAdminApp::CAdminApp()
     store_ = std::make_unique<SettingsStore>(registry_, files_, prompts_, token_, PlacesOf(folders_),
                                              std::u16string(kProductKeyName));
     host_ = std::make_unique<Host>(*this);
+    UpdateShellFolders();
 
     OnCommand(ID_FILE_NEW, [this] { Template()->OpenDocumentFile(u""); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -285,7 +290,17 @@ bool CAdminApp::OnSettings() {
     const bool applied = RunSettingsCommand(ctx);
     state_.activeQvaPath = paths.activeQvaPath;
     state_.workingFolder = paths.workingFolder;
+    UpdateShellFolders();
     return applied;
+}
+
+void CAdminApp::UpdateShellFolders() {
+    std::u16string installation = folders_.GetInstallFolder();
+    RemoveBackSlash(installation);
+    shell_.SetInstallationFolder(installation);
+    std::u16string working = state_.workingFolder;
+    RemoveBackSlash(working);
+    shell_.SetWorkingFolder(working);
 }
 
 bool CAdminApp::RefuseWhileProtected() {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "app/FolderOptions.h"
 #include "app/SettingsCommand.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
@@ -19,6 +20,7 @@
 #include "platform/win/CoreDialogs_win.h"
 #include "platform/win/CoreServices_win.h"
 #include "platform/win/Helper_win.h"
+#include "platform/win/WinShellNamespace_win.h"
 #include "platform/win/WinFileSystem_win.h"
 #include "platform/win/WinRegistry_win.h"
 
@@ -52,6 +54,10 @@ public:
     DlgAdvisor& Advisor() { return advisor_; }
     const StartupResult& LastStartup() const { return startup_; }
     const std::u16string& HelpFile() const { return helpFile_; }
+    // The shell namespace the folders tree reads, told the installation and working folders, and
+    // the tree's settings over the options.
+    IShellNamespace& Shell() { return shell_; }
+    const IFolderOptions& FolderOptions() const { return folderOptions_; }
 
     // File - Open: the open-file dialog, then the file.
     void OnFileOpen();
@@ -109,8 +115,12 @@ private:
     AppState state_;
     std::unique_ptr<AppInstance> instance_;
     std::unique_ptr<Host> host_;
+    // Hands the installation folder and the working folder to the shell namespace.
+    void UpdateShellFolders();
     std::u16string helpFile_;
     StartupResult startup_;
+    WinShellNamespace shell_;
+    AppFolderOptions folderOptions_{opts_};
     bool comInitialized_ = false;
     bool ended_ = false;
 };

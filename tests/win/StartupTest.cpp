@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/win/WinStr.h"
+#include "platform/Paths.h"
 #include "platform/RegXmlTree.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
@@ -260,6 +261,24 @@ TEST_F(DroppedFiles, TheFirstDroppedFileIsOpenedAsTheDocument) {
     EXPECT_EQ(app->RecentFiles().Files()[0], first);
     DeleteFileW(L"C:\\qv-dropped-first.qva");
     DeleteFileW(L"C:\\qv-dropped-second.qva");
+}
+
+using ShellFolders = AppFixture;
+
+TEST_F(ShellFolders, TheShellNamespaceKnowsTheInstallationAndWorkingFoldersAndTheOptions) {
+    std::u16string working = app->State().workingFolder;
+    RemoveBackSlash(working);
+    ASSERT_FALSE(working.empty());
+    EXPECT_EQ(app->Shell().SpecialFolderPath(SpecialFolder::Working), working);
+    std::u16string installation = app->Folders().GetInstallFolder();
+    RemoveBackSlash(installation);
+    EXPECT_EQ(app->Shell().SpecialFolderPath(SpecialFolder::Installation), installation);
+
+    const bool removable = app->Options().appOptions.IsOn(AppOpt::RemovableDrives);
+    EXPECT_EQ(app->FolderOptions().AllowRemovableDrives(), removable);
+    app->Options().appOptions.Set(AppOpt::RemovableDrives, !removable);
+    EXPECT_EQ(app->FolderOptions().AllowRemovableDrives(), !removable) << "read when asked, not copied";
+    app->Options().appOptions.Set(AppOpt::RemovableDrives, removable);
 }
 
 using AdvisorBox = AppFixture;
