@@ -6,6 +6,8 @@
 
 #include "platform/AccessToken.h"
 #include "platform/AppOpts.h"
+#include "platform/CoreFolders.h"
+#include "platform/Driver.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/RegXmlTree.h"
@@ -30,23 +32,6 @@ struct SettingsPlaces {
     std::u16string programFolder;     // the program's own folder: older versions kept a hive there
     std::u16string installFolder;     // the installation folder
     std::u16string defaultQvaFolder;  // the default folder for QVA files: the file's normal place
-};
-
-// The core library's side of the working folder and long paths.
-class ICoreFolders {
-public:
-    virtual ~ICoreFolders() = default;
-    virtual std::u16string GetWorkingFolder() = 0;                      // WorkingFolder(0, folder)
-    virtual bool SetWorkingFolder(const std::u16string& folder) = 0;    // WorkingFolder(1, folder)
-    virtual std::u16string LongPathOf(const std::u16string& path) = 0;  // ShortToLFN
-};
-
-// The driver's start-with-Windows registration (the core library's MyDriver).
-class IDriverRegistration {
-public:
-    virtual ~IDriverRegistration() = default;
-    virtual bool IsRegisteredDriverAndMonitor() = 0;
-    virtual bool Register(bool startWithWindows) = 0;
 };
 
 // The application's two values kept under "Settings".

@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include "framework/RecentFiles.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/UserAttributeStore.h"
+#include "tree/UserAttributeStore.h"
 #include "platform/Prompts.h"
 #include "platform/SystemFolders.h"
 #include "platform/SystemVersion.h"

@@ -1,6 +1,6 @@
 #include "platform/CoreFolders.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 
 namespace qv {

@@ -12,13 +12,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SettingsStore.h"
 #include "platform/Driver.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemFolders.h"
 
 namespace qv {
+
+// The core library's side of the working folder and long paths.
+class ICoreFolders {
+public:
+    virtual ~ICoreFolders() = default;
+    virtual std::u16string GetWorkingFolder() = 0;                      // WorkingFolder(0, folder)
+    virtual bool SetWorkingFolder(const std::u16string& folder) = 0;    // WorkingFolder(1, folder)
+    virtual std::u16string LongPathOf(const std::u16string& path) = 0;  // ShortToLFN
+};
 
 // The long form of a path (GetLongPathName); the path itself when it has none.
 class ILongPaths {

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/SettingsStore.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/Registry.h"
@@ -40,6 +39,14 @@ inline constexpr std::u16string_view PasswordMemory = u"PasswordMemory";
 // Messages of the driver stand-in.
 enum : unsigned {
     IDP_DRIVER_FILE_MISSING = 7901,
+};
+
+// The driver's start-with-Windows registration (the core library's MyDriver).
+class IDriverRegistration {
+public:
+    virtual ~IDriverRegistration() = default;
+    virtual bool IsRegisteredDriverAndMonitor() = 0;
+    virtual bool Register(bool startWithWindows) = 0;
 };
 
 // What protection control needs of the driver.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 
 namespace qv {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Reserved.h"
-#include "tree/ShellItemId.h"
+#include "platform/ShellItemId.h"
 
 namespace qv {
 

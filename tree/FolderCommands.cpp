@@ -1,6 +1,6 @@
 #include "tree/FolderCommands.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 #include "res/resource.h"
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/Text.h"
-#include "lists/UserList.h"
+#include "base/Text.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -479,18 +478,6 @@ bool FolderTree::IsConfigured(const FolderNode& node) const {
     for (const auto& child : node.children_)
         if (IsConfigured(*child)) return true;
     return false;
-}
-
-void FolderTree::CollectUserRecords(std::span<const UserRecord> users,
-                                    std::vector<const UserRecord*>& table) const {
-    if (!root_) return;
-    if (table.size() < users.size()) table.resize(users.size(), nullptr);
-    auto visit = [&](const FolderNode& node, auto& self) -> void {
-        for (const UserAttr& r : node.item_->UserAttrs())
-            if (r.user < users.size()) table[r.user] = &users[r.user];
-        for (const auto& child : node.children_) self(*child, self);
-    };
-    visit(*root_, visit);
 }
 
 FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16string& name, bool isFile,

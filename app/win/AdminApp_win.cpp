@@ -7,7 +7,7 @@
 #include "document/AdminDoc.h"
 #include "framework/win/DocTemplate_win.h"
 #include "framework/win/ResourceStrings_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "mainwnd/win/MainFrame_win.h"
 #include "platform/Paths.h"
 #include "res/resource.h"

@@ -17,7 +17,7 @@
 #include "platform/CoreFolders.h"
 #include "platform/Driver.h"
 #include "platform/Passwords.h"
-#include "platform/win/CoreDialogs_win.h"
+#include "app/win/CoreDialogs_win.h"
 #include "platform/win/CoreServices_win.h"
 #include "platform/win/Helper_win.h"
 #include "platform/win/WinShellNamespace_win.h"

@@ -3,7 +3,7 @@
 #include "framework/win/DocTemplate_win.h"
 #include "framework/win/Frame_win.h"
 #include "framework/win/RegistryProfile_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 namespace {

@@ -7,7 +7,7 @@
 #include "framework/win/App_win.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "framework/win/View_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 namespace {

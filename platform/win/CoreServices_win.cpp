@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 
 namespace qv {
 namespace {

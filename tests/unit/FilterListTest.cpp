@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "FakePrompts.h"
-#include "framework/Archive.h"
+#include "base/Archive.h"
 #include "lists/UserList.h"
 
 namespace qv {

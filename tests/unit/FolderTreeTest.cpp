@@ -293,19 +293,6 @@ TEST_F(FolderTreeTest, DeletingNodesReleasesEveryIdentifier) {
     EXPECT_EQ(ns.BadReleases(), 0u);
 }
 
-TEST_F(FolderTreeTest, CollectUserRecordsMarksUsersWithRecords) {
-    FolderTree& t = Tree();
-    Node(u"C:\\Data").Item().SetUserAttr(2, 3, 0);
-    Node(u"C:\\Windows").Item().SetUserAttr(9, 1, 0);  // beyond the user list
-    std::vector<UserRecord> users(4);
-    std::vector<const UserRecord*> table;
-    t.CollectUserRecords(users, table);
-    ASSERT_EQ(table.size(), 4u);
-    EXPECT_EQ(table[2], &users[2]);
-    EXPECT_EQ(table[0], nullptr);
-    EXPECT_EQ(table[1], nullptr);
-}
-
 TEST_F(FolderTreeTest, ExpandCompactOnUnconfiguredTreeCollapsesAllButThePathToTheSelection) {
     FolderTree& t = Tree();
     FolderNode& reports = Node(u"C:\\Data\\Reports");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FakePrompts.h"
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 namespace {

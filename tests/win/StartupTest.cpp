@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/Paths.h"
 #include "platform/RegXmlTree.h"
 #include "res/resource.h"
