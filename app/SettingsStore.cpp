@@ -1,6 +1,6 @@
 #include "app/SettingsStore.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 
 namespace qv {
@@ -59,7 +59,7 @@ bool SettingsStore::TransferFileSettings(Transfer op, AppPaths& paths, ICoreFold
         return ok;
     }
     if (ready) ok = key.WriteString(kActiveQva, paths.activeQvaPath);
-    core.SetWorkingFolder(paths.workingFolder);
+    if (!core.SetWorkingFolder(paths.workingFolder)) ok = false;
     const std::u16string longFolder = core.LongPathOf(paths.workingFolder);
     // A longer folder would be cut by every reader of the value: leave the value as it was.
     if (!ready || longFolder.size() > kMaxWorkingFolderUnits || !key.WriteString(kWorkingFolder, longFolder))
@@ -84,8 +84,9 @@ bool SettingsStore::LoadLegacyHive() {
     RegKey product(registry_, RegRoot::CurrentUser, ProductKey());
     if (!product.Open(true)) return false;
     // The hive file is renamed only once its content is in the registry: a failed restore keeps
-    // it for the next start instead of putting the old settings out of reach.
-    if (!product.Restore(file)) return true;
+    // it for the next start instead of putting the old settings out of reach, and the load goes on
+    // to the text file as if there were no hive.
+    if (!product.Restore(file)) return false;
     lastSource_ = SettingsSource::LegacyHive;
     fs_.MoveReplace(file, file + std::u16string(kOldSuffix), error);
 

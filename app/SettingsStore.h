@@ -6,6 +6,8 @@
 
 #include "platform/AccessToken.h"
 #include "platform/AppOpts.h"
+#include "platform/CoreFolders.h"
+#include "platform/Driver.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/RegXmlTree.h"
@@ -30,23 +32,6 @@ struct SettingsPlaces {
     std::u16string programFolder;     // the program's own folder: older versions kept a hive there
     std::u16string installFolder;     // the installation folder
     std::u16string defaultQvaFolder;  // the default folder for QVA files: the file's normal place
-};
-
-// The core library's side of the working folder and long paths.
-class ICoreFolders {
-public:
-    virtual ~ICoreFolders() = default;
-    virtual std::u16string GetWorkingFolder() = 0;                      // WorkingFolder(0, folder)
-    virtual void SetWorkingFolder(const std::u16string& folder) = 0;    // WorkingFolder(1, folder)
-    virtual std::u16string LongPathOf(const std::u16string& path) = 0;  // ShortToLFN
-};
-
-// The driver's start-with-Windows registration (the core library's MyDriver).
-class IDriverRegistration {
-public:
-    virtual ~IDriverRegistration() = default;
-    virtual bool IsRegisteredDriverAndMonitor() = 0;
-    virtual bool Register(bool startWithWindows) = 0;
 };
 
 // The application's two values kept under "Settings".
@@ -87,8 +72,8 @@ public:
     bool SaveOptions(const AppOpts& opts) { return opts.Save(registry_, RegRoot::CurrentUser, ProductKey()); }
 
 private:
-    // True when the program's folder holds an old registry hive and the product key could be
-    // opened for it: the load then counts as done, whether or not the restore worked.
+    // True when the program's folder held an old registry hive and its content is now in the
+    // product key: the load then counts as done. A hive that could not be restored stays in place.
     bool LoadLegacyHive();
     bool ReplaceProductKey(const RegXmlTree& tree);
     bool Load();

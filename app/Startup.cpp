@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 
 namespace qv {
@@ -35,13 +35,15 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
         prompts.Msg(MbOkCancel | MbIconError | MbDefButton2, IDP_OTHER_PRODUCT) == IdCancel)
         return EndAt(7);
     // 8: without a working folder nothing can be built; say so and stop before anything is changed.
+    // A folder the driver was not given would otherwise show as the restart question of step 11
+    // at every start.
     state.workingFolder = host.GetDefaultWorkingFolder();
     if (state.workingFolder.empty() ||
-        (!host.FolderExists(state.workingFolder) && !host.CreateFolder(state.workingFolder))) {
+        (!host.FolderExists(state.workingFolder) && !host.CreateFolder(state.workingFolder)) ||
+        !host.SetCoreWorkingFolder(state.workingFolder)) {
         prompts.MsgFmt(MbOk | MbIconError, IDP_WORKING_FOLDER_NOT_CREATED, {state.workingFolder});
         return EndAt(8);
     }
-    host.SetCoreWorkingFolder(state.workingFolder);
     // 9-11
     host.AllowMessageThroughFilter();
     host.SetProtection(false);
@@ -92,6 +94,9 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
 }
 
 void RunEnding(AppState& state, IStartupHost& host) {
+    // A start-up that ended early leaves its window to the end; what the window stores as it is
+    // destroyed belongs in the product key before the key is moved into the settings file.
+    host.DestroyMainWindow();
     if (state.startupIncomplete) {
         host.FrameworkExit();
         return;
@@ -132,6 +137,23 @@ std::u16string DefaultDocumentPath(std::u16string_view name, const std::u16strin
     std::u16string path;
     if (folder.empty() || !MakePath(path, folder, file)) return {};
     return path;
+}
+
+DefaultDocumentChoice ChooseDefaultDocument(std::u16string_view name, const std::u16string& activeQvaPath,
+                                            IDefaultDocumentPlaces& places) {
+    std::u16string qvaFolder;
+    if (activeQvaPath.empty()) {
+        qvaFolder = places.DefaultFolderForQva();
+        if (!qvaFolder.empty() && !places.FolderExists(qvaFolder)) places.CreateFolder(qvaFolder);
+    }
+    DefaultDocumentChoice choice;
+    choice.path = DefaultDocumentPath(name, activeQvaPath, qvaFolder, places.ProgramFolder());
+    if (choice.path.empty()) return choice;
+    if (places.FileExists(choice.path))
+        choice.action = DefaultDocumentChoice::OpenExisting;
+    else if (places.CanCreateFile(choice.path))
+        choice.action = DefaultDocumentChoice::CreateNew;
+    return choice;
 }
 
 TessmarkAction ClassifyTessmarkMessage(std::uintptr_t wParam, std::intptr_t lParam, bool recordIsOurs) {

@@ -59,7 +59,7 @@ public:
     virtual std::u16string GetDefaultWorkingFolder() = 0;
     virtual bool FolderExists(const std::u16string& folder) = 0;
     virtual bool CreateFolder(const std::u16string& folder) = 0;
-    virtual void SetCoreWorkingFolder(const std::u16string& folder) = 0;  // WorkingFolder(1, folder)
+    virtual bool SetCoreWorkingFolder(const std::u16string& folder) = 0;  // WorkingFolder(1, folder)
     virtual void AllowMessageThroughFilter() = 0;
     virtual void SetProtection(bool on) = 0;
     virtual bool CheckDriverIsInWorkingFolder() = 0;
@@ -95,6 +95,7 @@ public:
     virtual bool LoadMyDriver() = 0;
     virtual void CreateDefaultDocument() = 0;
     // Ending
+    virtual void DestroyMainWindow() = 0;  // nothing when there is none (any more)
     virtual void SaveOptions() = 0;
     virtual void FrameworkExit() = 0;
     virtual void NotifyQuorvaStarted(std::uint32_t value) = 0;
@@ -108,8 +109,9 @@ struct StartupResult {
 // Runs the start-up steps 1 to 35 in order; each gate can end it.
 StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPrompts& prompts);
 
-// The end: nothing is saved while start-up was incomplete; otherwise the options, the two file
-// settings, the framework's profile and the settings file, then protection as chosen.
+// The end: the main window goes first (it saves its placement and bars into the product key on
+// its way out); then nothing is saved while start-up was incomplete; otherwise the options, the
+// two file settings, the framework's profile and the settings file, then protection as chosen.
 void RunEnding(AppState& state, IStartupHost& host);
 
 // Brings protection into the wanted state (the wait cursor is the caller's). `saveOptions` runs
@@ -134,6 +136,35 @@ void UpdateActiveFlag(AppState& state, std::u16string_view documentPath);
 // result would not fit in a path buffer.
 std::u16string DefaultDocumentPath(std::u16string_view name, const std::u16string& activeQvaPath,
                                    const std::u16string& defaultFolder, const std::u16string& programFolder);
+
+// What CreateDefaultDocument needs of the system.
+class IDefaultDocumentPlaces {
+public:
+    virtual ~IDefaultDocumentPlaces() = default;
+    virtual std::u16string DefaultFolderForQva() = 0;  // GetDefaultFolderForQVA; empty when none
+    virtual std::u16string ProgramFolder() = 0;
+    virtual bool FolderExists(const std::u16string& folder) = 0;
+    virtual bool CreateFolder(const std::u16string& folder) = 0;
+    virtual bool FileExists(const std::u16string& path) = 0;
+    // Opens the file for writing, then closes and deletes it: whether the document can be saved.
+    virtual bool CanCreateFile(const std::u16string& path) = 0;
+};
+
+struct DefaultDocumentChoice {
+    enum Action {
+        OpenExisting,  // the file is there: open it
+        CreateNew,     // a new empty document saved under the path
+        CannotWrite,   // message 1559 with the path; the program runs without a document path
+    };
+    Action action = CannotWrite;
+    std::u16string path;
+};
+
+// CreateDefaultDocument's decisions. The default folder for QVA files is created when missing;
+// only when there is no such folder at all does the program's folder take its place, so a default
+// folder that cannot be created shows as the write failure it is.
+DefaultDocumentChoice ChooseDefaultDocument(std::u16string_view name, const std::u16string& activeQvaPath,
+                                            IDefaultDocumentPlaces& places);
 
 // The registered message "TessmarkMessage": what the main window does with its type code.
 enum class TessmarkAction {

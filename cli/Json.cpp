@@ -1,6 +1,6 @@
 #include "cli/Json.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv::cli {
 

@@ -14,7 +14,7 @@
 #include "document/QvaFile.h"
 #include "document/RuleFileBuilder.h"
 #include "document/RuleFileReader.h"
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/HostShellNamespace.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/Paths.h"

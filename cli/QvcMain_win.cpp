@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "cli/Qvc.h"
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/win/WinShellNamespace_win.h"
 
 int wmain(int argc, wchar_t** argv) {

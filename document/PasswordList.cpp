@@ -1,6 +1,6 @@
 #include "document/PasswordList.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 #include "res/resource.h"
 

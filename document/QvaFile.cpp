@@ -56,12 +56,12 @@ std::vector<std::uint8_t> ReadStoredBlock(ArchiveReader& ar) {
 StoredItem ReadStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind kind) {
     StoredItem item;
     item.offset = ar.Offset();
-    item.defaultAttr.access = ar.Byte();
-    item.defaultAttr.visibility = ar.Byte();
+    item.defaultAttr.access = ReadAttrValue(ar);
+    item.defaultAttr.visibility = ReadAttrValue(ar);
     for (std::uint16_t user = ar.Word(); user != 0; user = ar.Word()) {
         UserAttr r{user, 0, 0};
-        r.access = ar.Byte();
-        r.visibility = ar.Byte();
+        r.access = ReadAttrValue(ar);
+        r.visibility = ReadAttrValue(ar);
         item.users.push_back(r);
     }
     if (version >= kQvaVersionBlocks) item.reserved = ReadStoredBlock(ar);

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 #include "tree/AttrItemData.h"
 
 namespace qv {

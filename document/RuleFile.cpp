@@ -81,6 +81,20 @@ QV_RESTRICTIONS RulePermissions(const UserList& users, std::uint16_t user, bool 
     return r;
 }
 
+void CollectUserRecords(const FolderTree& tree, std::span<const UserRecord> users,
+                        std::vector<const UserRecord*>& table) {
+    if (!tree.Computer()) return;
+    if (table.size() < users.size()) table.resize(users.size(), nullptr);
+    std::vector<const FolderNode*> stack{tree.Computer()};
+    while (!stack.empty()) {
+        const FolderNode& node = *stack.back();
+        stack.pop_back();
+        for (const UserAttr& r : node.Item().UserAttrs())
+            if (r.user < users.size()) table[r.user] = &users[r.user];
+        for (const auto& child : node.Children()) stack.push_back(child.get());
+    }
+}
+
 std::vector<bool> UsersNeedingFiles(const UserList& users, const FolderTree& tree,
                                     const FilterList& filters) {
     const std::size_t count = users.UserCount();
@@ -94,7 +108,7 @@ std::vector<bool> UsersNeedingFiles(const UserList& users, const FolderTree& tre
         if (!records.back().restrictions.IsDefault()) need[k] = true;
     }
     std::vector<const UserRecord*> table;
-    tree.CollectUserRecords(records, table);
+    CollectUserRecords(tree, records, table);
     for (std::size_t k = 0; k < count && k < table.size(); ++k)
         if (table[k]) need[k] = true;
     for (std::size_t f = 0; f < filters.Count(); ++f)

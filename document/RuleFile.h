@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ QV_RESTRICTIONS RulePermissions(const UserList& users, std::uint16_t user, bool 
 
 // Which users need a file of their own (indexed by user): user 0, every user with a permissions
 // record that is not default, and every user with a value on a tree node or a filter.
+// Points table[k] at users[k] for every user k with a record on a node of the tree (the table
+// grows to the list's size; users beyond the list are not counted).
+void CollectUserRecords(const FolderTree& tree, std::span<const UserRecord> users,
+                        std::vector<const UserRecord*>& table);
+
 std::vector<bool> UsersNeedingFiles(const UserList& users, const FolderTree& tree, const FilterList& filters);
 
 // The document as rule files see it, worked out once per build: the tree nodes that can appear in

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "document/PasswordList.h"
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/DriverCase.h"
 #include "platform/Paths.h"
 #include "res/resource.h"

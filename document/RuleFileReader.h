@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 
 namespace qv {
 

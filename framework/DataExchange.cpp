@@ -1,7 +1,7 @@
 #include "framework/DataExchange.h"
 
 #include "framework/Document.h"
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 namespace {

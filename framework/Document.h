@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 #include "framework/CmdTarget.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"

@@ -1,6 +1,6 @@
 #include "framework/RecentFiles.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 
@@ -26,6 +26,7 @@ static std::u16string EntryName(std::size_t i) {
 
 void RecentFileList::Load(IProfile& profile) {
     files_.clear();
+    loaded_ = true;
     for (std::size_t i = 0; i < size_; ++i) {
         std::u16string f = profile.GetString(kSection, EntryName(i), u"");
         if (!f.empty()) files_.push_back(std::move(f));
@@ -33,6 +34,7 @@ void RecentFileList::Load(IProfile& profile) {
 }
 
 void RecentFileList::Save(IProfile& profile) const {
+    if (!loaded_) return;
     for (std::size_t i = 0; i < size_; ++i) {
         if (i < files_.size())
             profile.WriteString(kSection, EntryName(i), files_[i]);

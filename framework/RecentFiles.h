@@ -21,7 +21,10 @@ public:
     std::size_t Capacity() const { return size_; }
 
     void Load(IProfile& profile);
+    // Writes the list only once it was loaded: a program that ended before loading it must not
+    // overwrite the stored list with an empty one.
     void Save(IProfile& profile) const;
+    bool Loaded() const { return loaded_; }
 
     // Menu text of entry `index`: "&1 name", with the path shortened to its file name when the
     // folder is the current one, as the framework shows it.
@@ -30,6 +33,7 @@ public:
 private:
     std::size_t size_;
     std::vector<std::u16string> files_;
+    bool loaded_ = false;
 };
 
 }  // namespace qv

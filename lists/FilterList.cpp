@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "framework/Archive.h"
-#include "framework/Text.h"
+#include "base/Archive.h"
+#include "base/Text.h"
 
 namespace qv {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/UserAttributeStore.h"
+#include "tree/UserAttributeStore.h"
 #include "platform/Prompts.h"
 #include "platform/SystemFolders.h"
 #include "platform/SystemVersion.h"
@@ -48,7 +48,7 @@ struct FilterRow {
     std::unique_ptr<FilterItemData> item;  // never null
 
     // The row's icon: the access in force for the current user, an index into the access images.
-    std::uint8_t Icon() const { return item->EffectiveAccess(); }
+    std::uint8_t Icon() const { return BoundedAttrValue(item->EffectiveAccess()); }
 };
 
 // Commands of the filters list.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 namespace {

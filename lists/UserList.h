@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/UserAttributeStore.h"
+#include "tree/UserAttributeStore.h"
 #include "platform/Prompts.h"
 #include "platform/Restrictions.h"
 

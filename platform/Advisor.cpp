@@ -1,6 +1,6 @@
 #include "platform/Advisor.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "platform/CoreFolders.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 
 namespace qv {
@@ -57,8 +57,8 @@ std::u16string CoreFolders::GetWorkingFolder() {
     return folder.empty() ? GetDefaultWorkingFolder() : folder;
 }
 
-void CoreFolders::SetWorkingFolder(const std::u16string& folder) {
-    driver_.SetWorkingFolder(folder);
+bool CoreFolders::SetWorkingFolder(const std::u16string& folder) {
+    return driver_.SetWorkingFolder(folder);
 }
 
 bool CoreFolders::CreateFolder(const std::u16string& path) {

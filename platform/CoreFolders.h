@@ -12,13 +12,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SettingsStore.h"
 #include "platform/Driver.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemFolders.h"
 
 namespace qv {
+
+// The core library's side of the working folder and long paths.
+class ICoreFolders {
+public:
+    virtual ~ICoreFolders() = default;
+    virtual std::u16string GetWorkingFolder() = 0;                      // WorkingFolder(0, folder)
+    virtual bool SetWorkingFolder(const std::u16string& folder) = 0;    // WorkingFolder(1, folder)
+    virtual std::u16string LongPathOf(const std::u16string& path) = 0;  // ShortToLFN
+};
 
 // The long form of a path (GetLongPathName); the path itself when it has none.
 class ILongPaths {
@@ -64,7 +72,7 @@ public:
 
     // ICoreFolders: the driver's working folder, WorkingFolder(0/1, folder), and ShortToLFN.
     std::u16string GetWorkingFolder() override;
-    void SetWorkingFolder(const std::u16string& folder) override;
+    bool SetWorkingFolder(const std::u16string& folder) override;
     std::u16string LongPathOf(const std::u16string& path) override { return ShortToLFN(path); }
     std::u16string ShortToLFN(const std::u16string& path) { return longPaths_.LongPathOf(path); }
 

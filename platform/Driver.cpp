@@ -110,6 +110,16 @@ bool SimDriver::ClearPasswordCache() {
     return !key.Open(false) || key.DeleteSubTree(DriverValue::PasswordCache);
 }
 
+bool SimDriver::SetupPW_Cache(bool remember, std::uint32_t minutes) {
+    if (!WriteValue(DriverValue::PasswordMemory, remember ? minutes : 0)) return false;
+    return remember || ClearPasswordCache();
+}
+
+bool SimDriver::ProcessCtxMenu(ShellMenuOp op, bool install) {
+    if (op == ShellMenuQuery) return ReadValue(DriverValue::ShellMenu) != 0;
+    return WriteValue(DriverValue::ShellMenu, install ? 1 : 0);
+}
+
 void SimDriver::NotifyQuorvaStarted(std::uint32_t value) {
     WriteValue(DriverValue::ProgramRunning, value);
 }

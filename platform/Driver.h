@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/SettingsStore.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/Registry.h"
@@ -33,11 +32,21 @@ inline constexpr std::u16string_view ProgramRunning = u"AdminRunning";
 inline constexpr std::u16string_view LockAllCount = u"LockAllCount";
 inline constexpr std::u16string_view PasswordCache = u"PasswordCache";
 inline constexpr std::u16string_view HomeDir = u"HomeDir";
+inline constexpr std::u16string_view ShellMenu = u"ShellMenu";
+inline constexpr std::u16string_view PasswordMemory = u"PasswordMemory";
 }  // namespace DriverValue
 
 // Messages of the driver stand-in.
 enum : unsigned {
     IDP_DRIVER_FILE_MISSING = 7901,
+};
+
+// The driver's start-with-Windows registration (the core library's MyDriver).
+class IDriverRegistration {
+public:
+    virtual ~IDriverRegistration() = default;
+    virtual bool IsRegisteredDriverAndMonitor() = 0;
+    virtual bool Register(bool startWithWindows) = 0;
 };
 
 // What protection control needs of the driver.
@@ -72,6 +81,14 @@ public:
     bool DoLockAll();
     // Forgets the remembered passwords (DlgPW::ClearCache).
     bool ClearPasswordCache();
+    // How long an unlocking password is remembered (SetupPW_Cache): `minutes` while `remember` is
+    // on; off forgets what is remembered now.
+    bool SetupPW_Cache(bool remember, std::uint32_t minutes);
+    // The Lock/Unlock commands of the Windows shortcut menu (ProcessCtxMenu): ShellMenuQuery tells
+    // whether they are installed; ShellMenuSet installs them (`install`) or removes them and tells
+    // whether that worked.
+    enum ShellMenuOp { ShellMenuQuery = 0, ShellMenuSet = 1 };
+    bool ProcessCtxMenu(ShellMenuOp op, bool install);
     // Tells the monitor whether the administrator's program runs with protection on (0 = it ended
     // or switched protection off).
     void NotifyQuorvaStarted(std::uint32_t value);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Files.h"
 
 namespace qv {

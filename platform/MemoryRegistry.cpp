@@ -1,6 +1,6 @@
 #include "platform/MemoryRegistry.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 

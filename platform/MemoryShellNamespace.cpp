@@ -1,6 +1,6 @@
 #include "platform/MemoryShellNamespace.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Strings.h"
 
 namespace qv {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Files.h"
 
 namespace qv {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 
 namespace qv {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tree/ShellItemId.h"
+#include "platform/ShellItemId.h"
 
 namespace qv {
 

@@ -34,7 +34,7 @@ run_gtest native 900 "$QV_BUILD/native/unit_tests"
 
 # Static check of the portable code: any finding fails the run.
 echo "== cppcheck"
-portable=$(find framework platform app document tree lists mainwnd dialogs wizard splash cli -name '*.cpp' \
+portable=$(find base framework platform app document tree lists mainwnd dialogs wizard splash cli -name '*.cpp' \
   ! -name '*_win.cpp' ! -path '*/win/*' 2>/dev/null | sort)
 if cppcheck --quiet --enable=warning,performance,portability --std=c++20 --inline-suppr --error-exitcode=1 \
      -I . -I "$QV_BUILD/native/gen" $portable >"$results/cppcheck.log" 2>&1; then
@@ -43,6 +43,16 @@ else
   status=1
   cat "$results/cppcheck.log"
   echo '<testsuites><testsuite><testcase name="cppcheck" status="run" result="completed"><failure message="findings"/></testcase></testsuite></testsuites>' >"$results/cppcheck.xml"
+fi
+
+# Includes point one way between the folders.
+echo "== layers"
+if bash scripts/check-layers.sh >"$results/layers.log" 2>&1; then
+  echo '<testsuites><testsuite><testcase name="layers" status="run" result="completed"/></testsuite></testsuites>' >"$results/layers.xml"
+else
+  status=1
+  cat "$results/layers.log"
+  echo '<testsuites><testsuite><testcase name="layers" status="run" result="completed"><failure message="an include points up"/></testcase></testsuite></testsuites>' >"$results/layers.xml"
 fi
 
 source scripts/wine-env.sh

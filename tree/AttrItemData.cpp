@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 
 namespace qv {
 namespace {
@@ -28,6 +28,14 @@ std::uint32_t GetDword(const std::uint8_t* p) {
 }
 
 }  // namespace
+
+std::uint8_t ReadAttrValue(ArchiveReader& ar) {
+    const std::size_t offset = ar.Offset();
+    const std::uint8_t value = ar.Byte();
+    if (!IsValidAttrValue(value))
+        throw ArchiveError(ArchiveErrorKind::Format, offset, "access or visibility value out of range");
+    return value;
+}
 
 // ---- AttrItemData -------------------------------------------------------------------------------
 
@@ -97,6 +105,7 @@ void AttrItemData::WriteAttrBuffer(std::uint8_t* out) const {
 }
 
 std::size_t AttrItemData::CheckAttrBuffer(std::span<const std::uint8_t> buffer) {
+    if (buffer.size() < 2 || !IsValidAttrValue(buffer[0]) || !IsValidAttrValue(buffer[1])) return 0;
     std::size_t pos = 2;
     std::unordered_set<std::uint16_t> seen;
     for (;;) {
@@ -106,6 +115,7 @@ std::size_t AttrItemData::CheckAttrBuffer(std::span<const std::uint8_t> buffer) 
         if (user == 0) return pos;
         if (buffer.size() < pos + 2) return 0;
         if (buffer[pos] == 0 && buffer[pos + 1] == 0) return 0;
+        if (!IsValidAttrValue(buffer[pos]) || !IsValidAttrValue(buffer[pos + 1])) return 0;
         if (!seen.insert(user).second) return 0;
         pos += 2;
     }
@@ -138,12 +148,12 @@ std::size_t AttrItemData::LoadFromBuffer(std::span<const std::uint8_t> buffer) {
 }
 
 void AttrItemData::Load(ArchiveReader& ar, unsigned version) {
-    const std::uint8_t access = ar.Byte();
-    const std::uint8_t visibility = ar.Byte();
+    const std::uint8_t access = ReadAttrValue(ar);
+    const std::uint8_t visibility = ReadAttrValue(ar);
     SetUserAttr(0, access, visibility);
     for (std::uint16_t user = ar.Word(); user != 0; user = ar.Word()) {
-        const std::uint8_t a = ar.Byte();
-        const std::uint8_t v = ar.Byte();
+        const std::uint8_t a = ReadAttrValue(ar);
+        const std::uint8_t v = ReadAttrValue(ar);
         SetUserAttr(user, a, v);
     }
     if (version >= kArchiveVersionItemBlocks) reserved_.Load(ar);

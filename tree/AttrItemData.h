@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Reserved.h"
-#include "tree/ShellItemId.h"
+#include "platform/ShellItemId.h"
 
 namespace qv {
 
@@ -30,6 +30,20 @@ enum AttrValue : std::uint8_t {
     VisibilityEmpty = 2,
     VisibilityHidden = 3,
 };
+
+// The largest value of either kind. A larger one read from a file or a buffer is refused; an
+// index built from a value (a menu item, a state image, an icon) is bounded by BoundedAttrValue.
+constexpr std::uint8_t kMaxAttrValue = 3;
+constexpr bool IsValidAttrValue(std::uint8_t value) {
+    return value <= kMaxAttrValue;
+}
+// A value as an index of kMaxAttrValue + 1 entries: anything larger counts as the most restrictive.
+constexpr std::uint8_t BoundedAttrValue(std::uint8_t value) {
+    return value <= kMaxAttrValue ? value : kMaxAttrValue;
+}
+
+// Reads one stored value; throws ArchiveError (format, at the value's offset) above kMaxAttrValue.
+std::uint8_t ReadAttrValue(ArchiveReader& ar);
 
 // Which of the two values an operation addresses.
 enum class AttrKind { Access = 0, Visibility = 1 };
@@ -73,11 +87,12 @@ public:
     virtual std::size_t SaveToBuffer(std::span<std::uint8_t> buffer = {}) const;
     // Resets the item, then reads the buffer form; returns the number of bytes read. An empty
     // buffer only resets and returns 0. A buffer that is cut short, or whose records break the
-    // item's rules (a pair of zeros, a user twice), is refused: 0, and the item is left untouched.
+    // item's rules (a pair of zeros, a user twice, a value above kMaxAttrValue), is refused: 0, and
+    // the item is left untouched.
     virtual std::size_t LoadFromBuffer(std::span<const std::uint8_t> buffer = {});
 
     // Archive record of a QVA file of the given version. Load does not reset first; it is meant
-    // for fresh items. Throws ArchiveError on a damaged record.
+    // for fresh items. Throws ArchiveError on a damaged record (also a value above kMaxAttrValue).
     virtual void Load(ArchiveReader& ar, unsigned version);
     virtual void Store(ArchiveWriter& ar) const;
 

@@ -1,6 +1,6 @@
 #include "tree/FolderAdvisor.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Advisor.h"
 #include "tree/FolderTree.h"
 

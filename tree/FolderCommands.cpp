@@ -1,6 +1,6 @@
 #include "tree/FolderCommands.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Paths.h"
 #include "res/resource.h"
 
@@ -81,7 +81,7 @@ std::vector<AttrMenuItem> FillAttributeMenu(const AttrItemData& item, std::uint1
                 {ID_PROTECT_EMPTY, IDS_MENU_EMPTY, IDI_EMPTY, false},
                 {ID_PROTECT_HIDDEN, IDS_MENU_HIDDEN, IDI_HIDDEN, false}};
     }
-    const std::uint8_t own = OwnValue(item, user, which);
+    const std::uint8_t own = BoundedAttrValue(OwnValue(item, user, which));
     // Value 0 is the first item, values 1-3 follow the separator.
     menu[own == 0 ? 0 : own + 1].isDefault = true;
     return menu;
@@ -222,11 +222,12 @@ bool FolderCommands::LockWithPassword(FolderItemData& item) {
     if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(kLockTitle), code, option)) return false;
     item.SetPasswordCode(code);
     item.SetLockOption(option);
-    const bool isFile = item.IsFile();
 
-    // What follows acts on the selected node, also when `item` is a copy held by a dialog.
+    // What follows acts on the selected node, also when `item` is a copy held by a dialog; such a
+    // copy carries no kind, so whether it is a file comes from the node.
     FolderNode* selected = s_.tree.SelectedNode();
     if (!selected) return true;
+    const bool isFile = selected->IsFile();
     if (item.PasswordCode() != 0) {
         const std::u16string folder = isFile ? std::u16string() : s_.tree.FilePath(*selected);
         const std::u16string ini = folder.empty() ? std::u16string() : JoinPath(folder, kDesktopIni);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/Text.h"
-#include "lists/UserList.h"
+#include "base/Text.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -461,7 +460,7 @@ void FolderTree::RefreshNode(FolderNode* node, std::uint16_t user) {
 void FolderTree::RedrawNode(FolderNode& node, std::uint8_t access) {
     const FolderItemData& item = *node.item_;
     const bool bold = !item.IsDefault();
-    unsigned state = access;
+    unsigned state = BoundedAttrValue(access);
     if (item.PasswordCode() != 0 && !node.IsComputer()) state += item.LockOption() ? 6 : 3;
     const std::uint8_t image = NodeImage(item);
     if (bold == node.bold_ && state == node.stateImage_ && image == node.image_) return;
@@ -479,18 +478,6 @@ bool FolderTree::IsConfigured(const FolderNode& node) const {
     for (const auto& child : node.children_)
         if (IsConfigured(*child)) return true;
     return false;
-}
-
-void FolderTree::CollectUserRecords(std::span<const UserRecord> users,
-                                    std::vector<const UserRecord*>& table) const {
-    if (!root_) return;
-    if (table.size() < users.size()) table.resize(users.size(), nullptr);
-    auto visit = [&](const FolderNode& node, auto& self) -> void {
-        for (const UserAttr& r : node.item_->UserAttrs())
-            if (r.user < users.size()) table[r.user] = &users[r.user];
-        for (const auto& child : node.children_) self(*child, self);
-    };
-    visit(*root_, visit);
 }
 
 FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16string& name, bool isFile,

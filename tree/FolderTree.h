@@ -13,14 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/UserAttributeStore.h"
+#include "tree/UserAttributeStore.h"
 #include "platform/ShellNamespace.h"
 #include "platform/SystemVersion.h"
 #include "tree/AttrItemData.h"
 
 namespace qv {
-
-struct UserRecord;
 
 class FolderNode {
 public:
@@ -201,9 +199,6 @@ public:
     void RedrawNode(FolderNode& node, std::uint8_t access);
 
     bool IsConfigured(const FolderNode& node) const;
-    // table[u] becomes &users[u] for every user index u below users.size() that has a record on
-    // some node; the table grows to users.size() when smaller.
-    void CollectUserRecords(std::span<const UserRecord> users, std::vector<const UserRecord*>& table) const;
 
     // Reading a folder section: the node for a stored record under `parent` (none when the parent
     // was not restored), or none when the record is to be read and dropped with its children.

@@ -7,8 +7,9 @@
 #include "document/AdminDoc.h"
 #include "framework/win/DocTemplate_win.h"
 #include "framework/win/ResourceStrings_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "mainwnd/win/MainFrame_win.h"
+#include "platform/Paths.h"
 #include "res/resource.h"
 #include "tree/win/FoldersView_win.h"
 
@@ -55,8 +56,10 @@ public:
     std::u16string GetDefaultWorkingFolder() override { return app_.folders_.GetDefaultWorkingFolder(); }
     bool FolderExists(const std::u16string& folder) override { return app_.files_.FolderExists(folder); }
     bool CreateFolder(const std::u16string& folder) override { return app_.folders_.CreateFolder(folder); }
-    void SetCoreWorkingFolder(const std::u16string& folder) override {
-        app_.folders_.SetWorkingFolder(folder);
+    bool SetCoreWorkingFolder(const std::u16string& folder) override {
+        if (!app_.folders_.SetWorkingFolder(folder)) return false;
+        app_.UpdateShellFolders();
+        return true;
     }
     void AllowMessageThroughFilter() override { MyChangeWindowMessageFilter(TessmarkMessage(), true); }
     void SetProtection(bool on) override { app_.SetProtection(on); }
@@ -75,6 +78,7 @@ public:
         app_.store_->TransferFileSettings(op, paths, app_.folders_);
         app_.state_.activeQvaPath = paths.activeQvaPath;
         app_.state_.workingFolder = paths.workingFolder;
+        app_.UpdateShellFolders();
     }
     void LoadStdProfileSettings() override { app_.LoadStdProfileSettings(); }
     void RegisterTemplate() override {
@@ -100,9 +104,8 @@ public:
     }
     bool CommandLineHasFile() override { return !app_.ParseProcessCommandLine().fileName.empty(); }
     bool ProcessCommandLine() override {
-        const CommandLineInfo cmd = app_.ParseProcessCommandLine();
-        SingleDocTemplate* t = app_.Template();
-        return t->OpenDocumentFile(cmd.fileName) || (!cmd.fileName.empty() && t->OpenDocumentFile(u""));
+        // A named file that cannot be opened ends start-up, after the document has said why.
+        return app_.Template()->OpenDocumentFile(app_.ParseProcessCommandLine().fileName) != nullptr;
     }
     void PrepareMainWindow() override {
         HWND frame = app_.MainFrame()->Hwnd();
@@ -139,12 +142,56 @@ public:
     int AdvisorMessage(unsigned id, int type, int def) override { return app_.AdvisorMessage(id, type, def); }
     bool LoadMyDriver() override { return app_.driver_.LoadMyDriver(); }
     void CreateDefaultDocument() override { app_.CreateDefaultDocument(app_.MainFrame()->Hwnd()); }
+    void DestroyMainWindow() override {
+        if (app_.Template()) app_.Template()->CloseAll();
+    }
     void SaveOptions() override { app_.store_->SaveOptions(app_.opts_); }
     void FrameworkExit() override { app_.WinApp::ExitInstance(); }
     void NotifyQuorvaStarted(std::uint32_t value) override { app_.driver_.NotifyQuorvaStarted(value); }
 
 private:
     CAdminApp& app_;
+};
+
+// What the Settings command asks of the application and the other components.
+class CAdminApp::SettingsHost final : public ISettingsCommandHost, public ISettingsDialog {
+public:
+    explicit SettingsHost(CAdminApp& app) : app_(app) {}
+
+    bool Run(SettingsDialogFields& fields) override { return app_.runSettingsDialog(fields); }
+
+    bool RefuseWhileProtected() override { return app_.RefuseWhileProtected(); }
+    bool ShellMenuInstalled() override {
+        return app_.driver_.ProcessCtxMenu(SimDriver::ShellMenuQuery, false);
+    }
+    void ShowStatus(unsigned id) override { app_.ShowStatus(id); }
+    void BeginWaitCursor() override { wait_ = std::make_unique<WaitCursor>(); }
+    void SetupPasswordCache() override {
+        const AppOpts& opts = app_.opts_;
+        app_.driver_.SetupPW_Cache(opts.shellOptions.IsOn(ShellOpt::RememberPassword), opts.passwordMemory);
+    }
+    void SetShellMenu(bool install) override {
+        app_.driver_.ProcessCtxMenu(SimDriver::ShellMenuSet, install);
+    }
+    void UpdateActiveFlag() override {
+        CAdminDoc* doc = app_.Document();
+        app_.UpdateActiveFlag(doc ? doc->PathName() : std::u16string());
+    }
+    void ShowIdleStatus() override { app_.ShowStatus(); }
+    void NotifyMonitor() override { SendMyCompanyMsg(FindMonitor(), kSettingsChangedCode, 0); }
+    void NotifyTaskbarIcon() override { SendMyCompanyMsg(GetTB_Icon(), kSettingsChangedCode, 0); }
+    void UpdateKeyMonitor(bool promptToLock, bool autoLock, bool noPasswordPrompts) override {
+        BlueKeyMon_UpdateOptions(app_.registry_, promptToLock, autoLock, noPasswordPrompts);
+    }
+    void EndWaitCursor() override { wait_.reset(); }
+    void PostCommand(unsigned id) override { app_.PostCommand(id); }
+
+private:
+    // The code by which the monitor and the taskbar icon learn that the options changed.
+    static constexpr WPARAM kSettingsChangedCode = 71;
+
+    CAdminApp& app_;
+    std::unique_ptr<WaitCursor> wait_;
 };
 
 CAdminApp::CAdminApp()
@@ -157,6 +204,7 @@ CAdminApp::CAdminApp()
     store_ = std::make_unique<SettingsStore>(registry_, files_, prompts_, token_, PlacesOf(folders_),
                                              std::u16string(kProductKeyName));
     host_ = std::make_unique<Host>(*this);
+    UpdateShellFolders();
 
     OnCommand(ID_FILE_NEW, [this] { Template()->OpenDocumentFile(u""); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -179,6 +227,7 @@ CAdminApp::CAdminApp()
     OnCommand(ID_EMERGENCY_RECOVERY,
               [this] { DoMakeERU(MainFrame() ? MainFrame()->Hwnd() : nullptr, false); });
     OnCommand(ID_MASTER_PASSWORD, [this] { ChangeAdminPW(MainFrame() ? MainFrame()->Hwnd() : nullptr); });
+    OnCommand(ID_SETTINGS, [this] { OnSettings(); });
 }
 
 CAdminApp::~CAdminApp() {
@@ -209,7 +258,6 @@ int CAdminApp::ExitInstance() {
     if (ended_) return exitCode;
     ended_ = true;
     RunEnding(state_, *host_);
-    if (Template()) Template()->CloseAll();
     prompts_.SetAdvisor(nullptr);
     return exitCode;
 }
@@ -232,6 +280,27 @@ void CAdminApp::OnFileOpen() {
         u"Quorvane Files (*.QVA)|*.qva|" + LoadResString(AFX_IDS_ALLFILTER) + u"|*.*";
     if (!dialogs_.AskOpenPath(LoadResString(AFX_IDS_OPENFILE), typeFilter, doc->PathName(), path)) return;
     OpenFile(path);
+}
+
+bool CAdminApp::OnSettings() {
+    if (!runSettingsDialog) return false;
+    SettingsHost host(*this);
+    AppPaths paths{state_.activeQvaPath, state_.workingFolder};
+    SettingsCommandContext ctx{opts_, paths, *store_, folders_, driver_, prompts_, host, host};
+    const bool applied = RunSettingsCommand(ctx);
+    state_.activeQvaPath = paths.activeQvaPath;
+    state_.workingFolder = paths.workingFolder;
+    UpdateShellFolders();
+    return applied;
+}
+
+void CAdminApp::UpdateShellFolders() {
+    std::u16string installation = folders_.GetInstallFolder();
+    RemoveBackSlash(installation);
+    shell_.SetInstallationFolder(installation);
+    std::u16string working = state_.workingFolder;
+    RemoveBackSlash(working);
+    shell_.SetWorkingFolder(working);
 }
 
 bool CAdminApp::RefuseWhileProtected() {
@@ -289,25 +358,31 @@ bool CAdminApp::DoMakeERU(HWND /*owner*/, bool ask) {
 }
 
 bool CAdminApp::CreateDefaultDocument(HWND /*owner*/, const std::u16string& name) {
-    std::u16string qvaFolder;
-    if (state_.activeQvaPath.empty()) {
-        qvaFolder = folders_.GetDefaultFolderForQVA();
-        if (!qvaFolder.empty() && !files_.FolderExists(qvaFolder) && !folders_.CreateFolder(qvaFolder))
-            qvaFolder.clear();
-    }
-    const std::u16string path =
-        DefaultDocumentPath(name, state_.activeQvaPath, qvaFolder, folders_.ProgramFolder());
+    struct Places final : IDefaultDocumentPlaces {
+        explicit Places(CAdminApp& owner) : app(owner) {}
+        std::u16string DefaultFolderForQva() override { return app.folders_.GetDefaultFolderForQVA(); }
+        std::u16string ProgramFolder() override { return app.folders_.ProgramFolder(); }
+        bool FolderExists(const std::u16string& folder) override { return app.files_.FolderExists(folder); }
+        bool CreateFolder(const std::u16string& folder) override { return app.folders_.CreateFolder(folder); }
+        bool FileExists(const std::u16string& path) override { return app.files_.FileExists(path); }
+        bool CanCreateFile(const std::u16string& path) override {
+            FileError error;
+            if (!app.files_.WriteFile(path, nullptr, 0, error)) return false;
+            app.files_.RemoveFile(path, error);
+            return true;
+        }
+        CAdminApp& app;
+    } places(*this);
     {
         WaitCursor wait;
-        if (files_.FileExists(path)) {
+        const DefaultDocumentChoice choice = ChooseDefaultDocument(name, state_.activeQvaPath, places);
+        const std::u16string& path = choice.path;
+        if (choice.action == DefaultDocumentChoice::OpenExisting) {
             OpenFile(path);
+        } else if (choice.action == DefaultDocumentChoice::CannotWrite) {
+            prompts_.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_DEFAULT, {path});
+            return false;
         } else {
-            FileError error;
-            if (path.empty() || !files_.WriteFile(path, nullptr, 0, error)) {
-                prompts_.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_DEFAULT, {path});
-                return false;
-            }
-            files_.RemoveFile(path, error);
             Template()->OpenDocumentFile(u"");
             CAdminDoc* doc = Document();
             if (doc && doc->DoSave(path)) {

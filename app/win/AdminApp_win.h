@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "app/FolderOptions.h"
+#include "app/SettingsCommand.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "framework/win/App_win.h"
@@ -15,9 +17,10 @@
 #include "platform/CoreFolders.h"
 #include "platform/Driver.h"
 #include "platform/Passwords.h"
-#include "platform/win/CoreDialogs_win.h"
+#include "app/win/CoreDialogs_win.h"
 #include "platform/win/CoreServices_win.h"
 #include "platform/win/Helper_win.h"
+#include "platform/win/WinShellNamespace_win.h"
 #include "platform/win/WinFileSystem_win.h"
 #include "platform/win/WinRegistry_win.h"
 
@@ -51,6 +54,10 @@ public:
     DlgAdvisor& Advisor() { return advisor_; }
     const StartupResult& LastStartup() const { return startup_; }
     const std::u16string& HelpFile() const { return helpFile_; }
+    // The shell namespace the folders tree reads, told the installation and working folders, and
+    // the tree's settings over the options.
+    IShellNamespace& Shell() { return shell_; }
+    const IFolderOptions& FolderOptions() const { return folderOptions_; }
 
     // File - Open: the open-file dialog, then the file.
     void OnFileOpen();
@@ -75,14 +82,21 @@ public:
     bool ChangeAdminPW(HWND owner);
     bool DoMakeERU(HWND owner, bool ask);
 
+    // Settings (34103): the whole command but its dialog, which runSettingsDialog shows.
+    bool OnSettings();
+
     // Parts that are not built yet plug in here: the splash screen (started at step 15, closed at
-    // step 27). Empty until then.
+    // step 27) and the Settings dialog (true after OK, with the fields it returns). Empty until
+    // then; Settings does nothing without its dialog.
     std::function<void()> startSplash;
     std::function<void()> closeSplash;
+    std::function<bool(SettingsDialogFields&)> runSettingsDialog;
 
 private:
     class Host;
     friend class Host;
+    class SettingsHost;
+    friend class SettingsHost;
 
     WinPrompts prompts_;
     WinFileSystem files_;
@@ -101,8 +115,12 @@ private:
     AppState state_;
     std::unique_ptr<AppInstance> instance_;
     std::unique_ptr<Host> host_;
+    // Hands the installation folder and the working folder to the shell namespace.
+    void UpdateShellFolders();
     std::u16string helpFile_;
     StartupResult startup_;
+    WinShellNamespace shell_;
+    AppFolderOptions folderOptions_{opts_};
     bool comInitialized_ = false;
     bool ended_ = false;
 };

@@ -3,7 +3,7 @@
 #include "framework/win/DocTemplate_win.h"
 #include "framework/win/Frame_win.h"
 #include "framework/win/RegistryProfile_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 namespace {
@@ -56,8 +56,13 @@ int WinApp::ExitInstance() {
     return exitCode;
 }
 
+bool WinApp::OpenDocumentFile(const std::u16string& path) {
+    return template_ && template_->OpenDocumentFile(path) != nullptr;
+}
+
 CommandLineInfo WinApp::ParseProcessCommandLine() const {
-    std::vector<std::u16string> args = SplitCommandLine(U(GetCommandLineW()));
+    std::vector<std::u16string> args =
+        SplitCommandLine(commandLine_.empty() ? U(GetCommandLineW()) : commandLine_);
     if (!args.empty()) args.erase(args.begin());  // the program itself
     return ParseCommandLine(args);
 }

@@ -54,7 +54,13 @@ public:
     void SaveStdProfileSettings();
     void AddToRecentFileList(const std::u16string& path);
 
+    // Opens a file as the document (a file dropped on the main window, one on the command line).
+    // False when it could not be opened; the document has then said why.
+    virtual bool OpenDocumentFile(const std::u16string& path);
+
+    // The process's command line, or the one SetCommandLine gave (tests start the program with one).
     CommandLineInfo ParseProcessCommandLine() const;
+    void SetCommandLine(std::u16string commandLine) { commandLine_ = std::move(commandLine); }
 
     // Posts a command to the main window, as a menu choice would send it.
     void PostCommand(unsigned id) const;
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<SingleDocTemplate> template_;
     std::unique_ptr<IProfile> profile_;
     RecentFileList recentFiles_{4};
+    std::u16string commandLine_;
     POINT lastMouse_{-1, -1};
 };
 

@@ -3,11 +3,11 @@
 #include <exception>
 
 #include "framework/DataExchange.h"
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "framework/win/App_win.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "framework/win/Window_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/Prompts.h"
 
 namespace qv {

@@ -1,12 +1,13 @@
 #include "framework/win/Frame_win.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "framework/Document.h"
 #include "framework/win/App_win.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "framework/win/View_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 namespace {
@@ -307,6 +308,21 @@ void FrameWnd::OnMenuSelect(unsigned id, unsigned flags, HMENU menu) {
     SetMessageText(MessageString(id));
 }
 
+void FrameWnd::OnDropFiles(HDROP drop) {
+    std::u16string path;
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    if (length != 0) {
+        std::wstring buffer(length + 1, L'\0');
+        if (DragQueryFileW(drop, 0, buffer.data(), length + 1) == length) path = U(buffer.c_str());
+    }
+    DragFinish(drop);
+    if (path.empty()) return;
+    SetActiveWindow(Hwnd());
+    // The first file is opened as File - Open opens it; the others are left alone, as a document
+    // window holds one document.
+    if (WinApp* app = WinApp::Current()) app->OpenDocumentFile(path);
+}
+
 LRESULT FrameWnd::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
@@ -328,6 +344,9 @@ LRESULT FrameWnd::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             OnClose();
+            return 0;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
         case WM_DESTROY:
             if (WinApp::Current() && WinApp::Current()->MainFrame() == this) PostQuitMessage(0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ protected:
     virtual void OnCommandMessage(WPARAM wParam, LPARAM lParam);
     virtual void OnInitMenuPopup(HMENU menu);
     virtual void OnMenuSelect(unsigned id, unsigned flags, HMENU menu);
+    // Files dropped on the window: the first one is opened as the document.
+    void OnDropFiles(HDROP drop);
     // Replaces the recent-file items of `menu` (if it has them) by the current list.
     void UpdateRecentFileMenu(HMENU menu);
 

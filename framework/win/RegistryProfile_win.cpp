@@ -1,6 +1,6 @@
 #include "framework/win/RegistryProfile_win.h"
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 

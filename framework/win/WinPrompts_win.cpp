@@ -4,7 +4,7 @@
 
 #include "framework/win/App_win.h"
 #include "framework/win/Frame_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/Advisor.h"
 
 namespace qv {

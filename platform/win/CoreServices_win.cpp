@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
 
 namespace qv {
@@ -64,6 +64,20 @@ bool ActivatePrevWnd(const wchar_t* className) {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(s.found, TessmarkMessage(), 3, 3, SMTO_ABORTIFHUNG, 5000, &result);
     return true;
+}
+
+HWND FindMonitor() {
+    return FindWindowW(kMonitorWindowClass, nullptr);
+}
+
+HWND GetTB_Icon() {
+    return FindWindowW(kTaskbarIconWindowClass, nullptr);
+}
+
+bool SendMyCompanyMsg(HWND window, WPARAM code, LPARAM value) {
+    if (!window) return false;
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, TessmarkMessage(), code, value, SMTO_ABORTIFHUNG, 5000, &result) != 0;
 }
 
 bool ActivatePrevDlg(unsigned dialogId) {

@@ -54,6 +54,15 @@ std::u16string ProcessArguments();
 bool MyChangeWindowMessageFilter(UINT message, bool allow);
 bool SetAppUserModelId(const std::u16string& id);
 
+// The windows of the protection monitor and of its taskbar icon, when they run; null otherwise.
+inline constexpr const wchar_t* kMonitorWindowClass = L"QuorvaMonitor32";
+inline constexpr const wchar_t* kTaskbarIconWindowClass = L"QuorvaTrayIcon32";
+HWND FindMonitor();
+HWND GetTB_Icon();
+// Sends "TessmarkMessage" with `code` and `value` to `window` (nothing when it is null); waits at
+// most a few seconds for a window that hangs. True when the window took the message.
+bool SendMyCompanyMsg(HWND window, WPARAM code, LPARAM value);
+
 // Restarts (`restart`) or shuts down Windows.
 bool DoFastExitWin(bool restart);
 

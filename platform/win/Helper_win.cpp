@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "framework/win/WinStr.h"
+#include <cstdint>
+
+#include "base/win/WinStr.h"
 
 namespace qv {
 
@@ -34,7 +36,13 @@ FileError FileErrorFromWin32(unsigned long code) {
     }
 }
 
-bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) {
+namespace {
+
+// ReadFile takes a 32-bit count: larger files are not read whole.
+constexpr std::size_t kMaxWholeFileBytes = (std::size_t{1} << 31) - 1;
+
+bool ReadWholeFile(const std::u16string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                   FileError& error) {
     // Others may read the file while it is read; nobody may write it.
     HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -43,17 +51,39 @@ bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_
         return false;
     }
     LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart < (1LL << 31);
-    if (ok) {
-        out.resize(static_cast<std::size_t>(size.QuadPart));
-        DWORD got = 0;
-        ok = out.empty() ||
-             (::ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &got, nullptr) && got == out.size());
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+        error = FileErrorFromWin32(GetLastError());
+        if (error == FileError::None) error = FileError::Other;
+        CloseHandle(h);
+        return false;
     }
+    const auto length = static_cast<unsigned long long>(size.QuadPart);
+    if (length > maxBytes || length > kMaxWholeFileBytes) {
+        error = length > maxBytes ? FileError::TooLarge : FileError::Other;
+        CloseHandle(h);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    DWORD got = 0;
+    const bool ok =
+        bytes.empty() ||
+        (::ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
     error = ok ? FileError::None : FileErrorFromWin32(GetLastError());
     if (!ok && error == FileError::None) error = FileError::Other;
     CloseHandle(h);
+    if (ok) out = std::move(bytes);
     return ok;
+}
+
+}  // namespace
+
+bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) {
+    return ReadWholeFile(path, SIZE_MAX, out, error);
+}
+
+bool WinFileSystem::ReadFileLimited(const std::u16string& path, std::size_t maxBytes,
+                                    std::vector<std::uint8_t>& out, FileError& error) {
+    return ReadWholeFile(path, maxBytes, out, error);
 }
 
 bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,

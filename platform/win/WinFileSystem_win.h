@@ -8,6 +8,9 @@ namespace qv {
 class WinFileSystem : public IFileSystem {
 public:
     bool ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) override;
+    // Asks for the size before reading: a larger file is refused without being read.
+    bool ReadFileLimited(const std::u16string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                         FileError& error) override;
     bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
                    FileError& error) override;
     bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) override;

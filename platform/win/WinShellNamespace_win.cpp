@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <winnetwk.h>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/Paths.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 
 #include "document/QvaDocument.h"
 #include "document/RuleFileBuilder.h"
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/MemoryShellNamespace.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/MemoryShellNamespace.h"
 #include "tree/FolderTree.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/FolderOptions.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/RegXmlTree.h"
 
@@ -107,6 +108,30 @@ TEST(AppOpts, SaveReportsAFailingRegistry) {
     ASSERT_TRUE(reg.CreateKey(kCu, kOptions));
     reg.FailWritesAfter(3);
     EXPECT_FALSE(Changed().Save(reg, kCu, kProduct));
+}
+
+TEST(AppFolderOptions, EachAnswerFollowsItsOwnBitAndNoOther) {
+    struct Case {
+        std::uint32_t bit;
+        bool preset, removable, advisorOff;
+    };
+    const Case cases[] = {
+        {0, true, false, false},
+        {AppOpt::NoPresetSystemFolders, false, false, false},
+        {AppOpt::RemovableDrives, true, true, false},
+        {AppOpt::AdvisorOff, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bit);
+        AppOpts opts;
+        opts.appOptions.Set(AppOpt::NoPresetSystemFolders | AppOpt::RemovableDrives | AppOpt::AdvisorOff,
+                            false);
+        if (c.bit) opts.appOptions.Set(c.bit, true);
+        const AppFolderOptions options(opts);
+        EXPECT_EQ(options.PresetSystemFolders(), c.preset);
+        EXPECT_EQ(options.AllowRemovableDrives(), c.removable);
+        EXPECT_EQ(options.AdvisorOff(), c.advisorOff);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/Archive.h"
+#include "base/Archive.h"
 
 namespace qv {
 namespace {
@@ -179,6 +179,10 @@ TEST(BufferForm, LoadRefusesDamagedBuffersAndKeepsTheItem) {
         {"only the default pair", {1, 1}},
         {"a record of zeros", {1, 1, 2, 0, 0, 0, 0, 0}},
         {"a user twice", {1, 1, 2, 0, 3, 0, 2, 0, 1, 0, 0, 0}},
+        {"a default access above 3", {4, 1, 0, 0}},
+        {"a default visibility above 3", {1, 0xFF, 0, 0}},
+        {"a user's access above 3", {1, 1, 2, 0, 4, 0, 0, 0}},
+        {"a user's visibility above 3", {1, 1, 2, 0, 0, 9, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +194,38 @@ TEST(BufferForm, LoadRefusesDamagedBuffersAndKeepsTheItem) {
     FolderItemData folder;
     const std::vector<std::uint8_t> noPassword = {1, 1, 0, 0, 9, 9};
     EXPECT_EQ(folder.LoadFromBuffer(noPassword), 0u);
+}
+
+TEST(ArchiveRecord, ValueAbove3IsAFormatErrorAtItsOffset) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t offset;
+    };
+    const Case cases[] = {
+        {"default access", {4, 0, 0, 0}, 0},
+        {"default visibility", {0, 0x80, 0, 0}, 1},
+        {"a user's access", {0, 0, 1, 0, 0xFF, 1, 0, 0}, 4},
+        {"a user's visibility", {0, 0, 1, 0, 1, 4, 0, 0}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterItemData item;
+        ArchiveReader ar(c.bytes);
+        try {
+            item.AttrItemData::Load(ar, kArchiveVersionItemBlocks - 1);
+            ADD_FAILURE() << "was read";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.Kind(), ArchiveErrorKind::Format);
+            EXPECT_EQ(e.Offset(), c.offset);
+        }
+    }
+}
+
+TEST(BoundedAttrValue, LargerValuesCountAsTheMostRestrictive) {
+    const std::uint8_t in[] = {0, 1, 2, 3, 4, 0x80, 0xFF};
+    const std::uint8_t out[] = {0, 1, 2, 3, 3, 3, 3};
+    for (std::size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(BoundedAttrValue(in[i]), out[i]) << int(in[i]);
 }
 
 TEST(BufferForm, LoadWithoutBufferOnlyResets) {

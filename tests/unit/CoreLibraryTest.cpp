@@ -87,6 +87,32 @@ TEST_F(CoreFixture, ProtectionNeedsALoadedDriverAndUnloadingSwitchesItOff) {
     EXPECT_FALSE(driver.DoLockAll()) << "locking needs protection on";
 }
 
+TEST_F(CoreFixture, ShellMenuCommandsAreInstalledRemovedAndReported) {
+    EXPECT_FALSE(driver.ProcessCtxMenu(SimDriver::ShellMenuQuery, false));
+    EXPECT_TRUE(driver.ProcessCtxMenu(SimDriver::ShellMenuSet, true));
+    EXPECT_TRUE(driver.ProcessCtxMenu(SimDriver::ShellMenuQuery, false));
+    EXPECT_TRUE(SimDriver(reg, fs, prompts).ProcessCtxMenu(SimDriver::ShellMenuQuery, false)) << "kept";
+    EXPECT_TRUE(driver.ProcessCtxMenu(SimDriver::ShellMenuSet, false));
+    EXPECT_FALSE(driver.ProcessCtxMenu(SimDriver::ShellMenuQuery, false));
+}
+
+TEST_F(CoreFixture, PasswordMemoryIsHandedToTheDriverAndOffForgetsTheCache) {
+    struct Case {
+        bool remember;
+        std::uint32_t minutes;
+        std::uint32_t stored;
+        bool cacheKept;
+    };
+    const Case cases[] = {{true, 15, 15, true}, {true, 0, 0, true}, {false, 15, 0, false}};
+    for (const Case& c : cases) {
+        RegKey cache(reg, kDriverRoot, std::u16string(kDriverKey) + u"\\PasswordCache");
+        ASSERT_TRUE(cache.Open(true));
+        EXPECT_TRUE(driver.SetupPW_Cache(c.remember, c.minutes));
+        EXPECT_EQ(driver.ReadValue(DriverValue::PasswordMemory, 99), c.stored);
+        EXPECT_EQ(reg.KeyExists(kDriverRoot, std::u16string(kDriverKey) + u"\\PasswordCache"), c.cacheKept);
+    }
+}
+
 TEST_F(CoreFixture, TheDriverFileComesFromTheInstallationOrNeedsARestart) {
     PrepareWorkingFolder();
     driver.SetInstallFolder(u"C:\\Program Files\\Quorvane");

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "FakePrompts.h"
-#include "framework/Archive.h"
+#include "base/Archive.h"
 #include "lists/UserList.h"
 
 namespace qv {
@@ -237,6 +237,14 @@ TEST_F(FilterListTest, DamagedSectionLeavesAnEmptyList) {
     loaded.SetFilterRow(true, 0, nullptr, Texts(u"old"));
     EXPECT_THROW(loaded.LoadSection(r, 1537), ArchiveError);
     EXPECT_EQ(loaded.Count(), 0u);
+}
+
+TEST(FilterRow, IconOfAnAccessAbove3IsBounded) {
+    FilterRow row{{}, std::make_unique<FilterItemData>()};
+    for (const std::uint8_t access : {std::uint8_t{4}, std::uint8_t{0xFF}}) {
+        row.item->SetEffective(access, 0);
+        EXPECT_EQ(row.Icon(), 3) << int(access);
+    }
 }
 
 TEST_F(FilterListTest, EditFilter) {

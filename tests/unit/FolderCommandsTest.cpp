@@ -156,6 +156,18 @@ TEST(FillAttributeMenu, ItemsIconsAndDefault) {
     EXPECT_EQ(visibility[4].icon, unsigned(IDI_HIDDEN));
 }
 
+TEST(FillAttributeMenu, ValueAbove3MarksTheLastItemAndStaysInTheMenu) {
+    for (const std::uint8_t value : {std::uint8_t{4}, std::uint8_t{0xFF}}) {
+        FolderItemData item;
+        item.SetUserAttr(0, value, value);
+        for (const AttrKind which : {AttrKind::Access, AttrKind::Visibility}) {
+            const auto menu = FillAttributeMenu(item, 0, which);
+            ASSERT_EQ(menu.size(), 5u);
+            for (std::size_t i = 0; i < menu.size(); ++i) EXPECT_EQ(menu[i].isDefault, i == 4) << int(value);
+        }
+    }
+}
+
 TEST_F(FolderCommandsTest, ResetKeepsTheLockOptionAndNamesFileOrFolder) {
     FolderNode& node = Select(u"C:\\Data");
     CmdUI off(ID_EDIT_CLEAR);
@@ -236,6 +248,22 @@ TEST_F(FolderCommandsTest, RemovingThePasswordReturnsTheFirstLockValuesToDefault
     EXPECT_EQ(data.Item().PasswordCode(), 0u);
     EXPECT_TRUE(data.Item().GetUserAttr(0).IsZero());
     EXPECT_TRUE(prompts.asked.empty());  // no note without a password
+}
+
+TEST_F(FolderCommandsTest, FileLockedThroughTheAttributesDialogsCopyStaysAFile) {
+    options.advisorOff = true;
+    FolderNode& file = AddFileNode(u"C:\\Data", u"a.txt");
+    Tree().SelectNode(&file);
+    // The dialog edits a copy made through the buffer form, which carries no kind.
+    std::vector<std::uint8_t> buffer(file.Item().SaveToBuffer());
+    file.Item().SaveToBuffer(buffer);
+    FolderItemData copy;
+    ASSERT_EQ(copy.LoadFromBuffer(buffer), buffer.size());
+    ASSERT_FALSE(copy.IsFile());
+
+    ASSERT_TRUE(Commands().LockWithPassword(copy));
+    EXPECT_EQ(copy.PasswordCode(), 0x1006u);
+    EXPECT_EQ(file.Item().GetUserAttr(0), (AttrPair{AccessNone, VisibilityDefault}));
 }
 
 TEST_F(FolderCommandsTest, CancelledPasswordChangesNothing) {

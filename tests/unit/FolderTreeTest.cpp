@@ -185,6 +185,18 @@ TEST_F(FolderTreeTest, StateImageShowsAccessAndPassword) {
     EXPECT_EQ(t.Computer()->StateImage(), 1);
 }
 
+TEST_F(FolderTreeTest, StateImageOfAnAccessAbove3IsBounded) {
+    FolderTree& t = Tree();
+    FolderNode& data = Node(u"C:\\Data");
+    data.Item().SetUserAttr(0, 0xFE, 0);
+    t.Propagate(nullptr, 0);
+    EXPECT_EQ(data.StateImage(), 3);
+    data.Item().SetPasswordCode(77);
+    data.Item().SetLockOption(true);
+    t.RefreshNode(&data, 0);
+    EXPECT_EQ(data.StateImage(), 9);
+}
+
 TEST_F(FolderTreeTest, RefreshNodeStartsFromWhatTheParentPassesDown) {
     FolderTree& t = Tree();
     FolderNode& data = Node(u"C:\\Data");
@@ -279,19 +291,6 @@ TEST_F(FolderTreeTest, DeletingNodesReleasesEveryIdentifier) {
     tree.reset();
     EXPECT_EQ(ns.LiveIds(), 0u);
     EXPECT_EQ(ns.BadReleases(), 0u);
-}
-
-TEST_F(FolderTreeTest, CollectUserRecordsMarksUsersWithRecords) {
-    FolderTree& t = Tree();
-    Node(u"C:\\Data").Item().SetUserAttr(2, 3, 0);
-    Node(u"C:\\Windows").Item().SetUserAttr(9, 1, 0);  // beyond the user list
-    std::vector<UserRecord> users(4);
-    std::vector<const UserRecord*> table;
-    t.CollectUserRecords(users, table);
-    ASSERT_EQ(table.size(), 4u);
-    EXPECT_EQ(table[2], &users[2]);
-    EXPECT_EQ(table[0], nullptr);
-    EXPECT_EQ(table[1], nullptr);
 }
 
 TEST_F(FolderTreeTest, ExpandCompactOnUnconfiguredTreeCollapsesAllButThePathToTheSelection) {

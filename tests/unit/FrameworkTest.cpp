@@ -86,14 +86,25 @@ TEST(CommandLine, SplitsLikeTheRuntime) {
         EXPECT_EQ(SplitCommandLine(c.line), c.args) << std::string(c.line.begin(), c.line.end());
 }
 
+TEST(RecentFiles, AListThatWasNeverLoadedLeavesTheStoredOneAlone) {
+    MemoryProfile profile;
+    profile.WriteString(u"Recent File List", u"File1", u"C:\\kept.qva");
+    RecentFileList notLoaded;
+    notLoaded.Add(u"C:\\opened before the list was read.qva");
+    notLoaded.Save(profile);
+    EXPECT_EQ(profile.GetString(u"Recent File List", u"File1", u""), u"C:\\kept.qva");
+    EXPECT_EQ(profile.GetString(u"Recent File List", u"File2", u"none"), u"none");
+}
+
 TEST(RecentFiles, MostRecentFirstWithoutDuplicatesAndPersisted) {
+    MemoryProfile profile;
     RecentFileList list;
+    list.Load(profile);
     for (auto p : {u"C:\\a.qva", u"C:\\b.qva", u"C:\\c.qva", u"C:\\d.qva", u"C:\\e.qva", u"c:\\C.QVA"})
         list.Add(p);
     EXPECT_EQ(list.Files(),
               (std::vector<std::u16string>{u"c:\\C.QVA", u"C:\\e.qva", u"C:\\d.qva", u"C:\\b.qva"}));
 
-    MemoryProfile profile;
     list.Save(profile);
     EXPECT_EQ(profile.GetString(u"Recent File List", u"File1", u""), u"c:\\C.QVA");
     EXPECT_EQ(profile.GetString(u"Recent File List", u"File4", u""), u"C:\\b.qva");

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace qv {

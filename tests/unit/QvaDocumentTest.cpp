@@ -325,6 +325,46 @@ INSTANTIATE_TEST_SUITE_P(Files, QvaDamagedTest,
                                            DamagedCase{"a user index out of order", u"QVNT", true, false, 0},
                                            DamagedCase{"no \\ after the root", u"QVNT", false, true, 0}));
 
+TEST_F(QvaTest, ValueAbove3IsAFormatErrorWhereverItIsStored) {
+    struct Case {
+        const char* what;
+        bool filter;
+        std::uint16_t user;
+        AttrPair pair;
+    };
+    const Case cases[] = {
+        {"a folder's default access", false, 0, {4, 0}},
+        {"a folder's default visibility", false, 0, {0, 0xFF}},
+        {"a user's access on a folder", false, 1, {7, 1}},
+        {"a user's visibility on a folder", false, 1, {1, 4}},
+        {"a filter's default access", true, 0, {4, 0}},
+        {"a user's visibility on a filter", true, 1, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        users.ResetUserList();
+        users.AppendUser(u"alice", 1, {});
+        filters.DeleteAllFilters();
+        tree.ResetUserInTree(0);
+        tree.ResetUserInTree(1);
+        AddFilter(u"Docs", {u"", u"*.doc", u"", u"C:\\", u"", u"", u"", u""}, 2);
+        AttrItemData& item =
+            c.filter ? static_cast<AttrItemData&>(*filters.GetFilterRow(0)->item) : Node(u"C:\\Data").Item();
+        item.SetUserAttr(c.user, c.pair);
+        const auto bytes = Write();
+        try {
+            Read(bytes);
+            ADD_FAILURE() << "was read";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.Kind(), ArchiveErrorKind::Format);
+        }
+        EXPECT_EQ(tree.Computer()->Item().GetUserAttr(0), (AttrPair{0, 0}));
+        if (c.filter) {
+            EXPECT_EQ(filters.Count(), 0u);
+        }
+    }
+}
+
 TEST_F(QvaTest, MissingFolderIsSkippedWithItsSubtreeAndTheRestLoads) {
     ns.AddFolder(u"C:\\Gone\\Deep");
     Node(u"C:\\Gone").Item().SetUserAttr(0, 3, 0);

@@ -41,6 +41,18 @@ protected:
     QvdFile Parsed(std::u16string_view name) { return ParseQvdFile(Bytes(name)); }
 };
 
+TEST_F(RuleFileTest, CollectUserRecordsMarksUsersWithRecords) {
+    Node(u"C:\\Data").Item().SetUserAttr(2, 3, 0);
+    Node(u"C:\\Windows").Item().SetUserAttr(9, 1, 0);  // beyond the user list
+    std::vector<UserRecord> records(4);
+    std::vector<const UserRecord*> table;
+    CollectUserRecords(tree, records, table);
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[2], &records[2]);
+    EXPECT_EQ(table[0], nullptr);
+    EXPECT_EQ(table[1], nullptr);
+}
+
 TEST_F(RuleFileTest, EmptyDocumentGivesTheSmallestDefaultFile) {
     ASSERT_TRUE(builder.BuildRuleFiles());
     const std::vector<std::uint8_t> expected = {

@@ -39,7 +39,12 @@ class FakeCore : public ICoreFolders {
 public:
     std::u16string workingFolder = u"C:\\PROGRA~1\\Quorva\\Work";
     std::u16string GetWorkingFolder() override { return workingFolder; }
-    void SetWorkingFolder(const std::u16string& folder) override { workingFolder = folder; }
+    bool SetWorkingFolder(const std::u16string& folder) override {
+        if (!acceptWorkingFolder) return false;
+        workingFolder = folder;
+        return true;
+    }
+    bool acceptWorkingFolder = true;
     std::u16string LongPathOf(const std::u16string& path) override {
         std::u16string p = path;
         const auto at = p.find(u"PROGRA~1");

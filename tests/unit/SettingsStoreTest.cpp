@@ -233,6 +233,37 @@ TEST_F(SettingsStoreFixture, AHiveThatCannotBeRestoredStaysForTheNextStart) {
     EXPECT_EQ(fs.Find(kProgramFile + u".old"), nullptr);
 }
 
+TEST_F(SettingsStoreFixture, AHiveThatCannotBeRestoredLeavesTheTextFileToBeRead) {
+    struct Case {
+        const char* name;
+        const std::u16string& file;
+        SettingsSource source;
+    };
+    const Case cases[] = {
+        {"installation folder", kInstallFile, SettingsSource::InstallFolderFile},
+        {"default folder", kDefaultFile, SettingsSource::DefaultFolderFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem files;
+        files.AddFolder(u"C:\\Prog");
+        files.AddFolder(u"C:\\Install");
+        files.AddFolder(u"C:\\Docs");
+        files.AddFile(kProgramFile, Bytes("regf"));
+        files.AddFile(c.file, FileWithActiveQva(u"C:\\text.qva"));
+        MemoryRegistry registry;
+        SettingsStore s{registry, files, prompts, token,
+                        SettingsPlaces{u"C:\\Prog", u"C:\\Install", u"C:\\Docs"}};
+        EXPECT_TRUE(s.SyncSettingsFile(Sync::Load));
+        EXPECT_EQ(s.LastLoadSource(), c.source);
+        std::u16string active;
+        RegKey key(registry, kCu, s.SettingsKey());
+        EXPECT_TRUE(key.Open(false) && key.ReadString(u"ActiveQVA", active, 259));
+        EXPECT_EQ(active, u"C:\\text.qva");
+        EXPECT_NE(files.Find(kProgramFile), nullptr) << "the hive stays for the next start";
+    }
+}
+
 TEST_F(SettingsStoreFixture, ATextFileInTheProgramFolderIsNoHive) {
     fs.AddFile(kProgramFile, FileWithActiveQva(u"C:\\prog.qva"));
     EXPECT_TRUE(store.SyncSettingsFile(Sync::Load));
@@ -272,6 +303,12 @@ TEST_F(SettingsStoreFixture, TransferFileSettingsRefusesOverlongValues) {
     AppPaths read;
     store.TransferFileSettings(Transfer::Read, read, core);
     EXPECT_EQ(read.activeQvaPath, u"");
+}
+
+TEST_F(SettingsStoreFixture, TransferFileSettingsReportsAWorkingFolderTheDriverRefused) {
+    core.acceptWorkingFolder = false;
+    AppPaths paths{u"", u"C:\\Work"};
+    EXPECT_FALSE(store.TransferFileSettings(Transfer::Write, paths, core));
 }
 
 TEST(ApplyStartupOptions, RegistersAsBit0x20SaysAndReportsFailure) {

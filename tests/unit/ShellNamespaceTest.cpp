@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Files.h"
 #include "platform/HostShellNamespace.h"
 #include "platform/MemoryShellNamespace.h"

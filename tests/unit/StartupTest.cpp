@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "FakePrompts.h"
+#include "base/Text.h"
 
 namespace qv {
 namespace {
@@ -42,7 +44,7 @@ public:
     }
     bool FolderExists(const std::u16string&) override { return Ask("FolderExists", true); }
     bool CreateFolder(const std::u16string&) override { return Ask("CreateFolder", true); }
-    void SetCoreWorkingFolder(const std::u16string&) override { Do("SetCoreWorkingFolder"); }
+    bool SetCoreWorkingFolder(const std::u16string&) override { return Ask("SetCoreWorkingFolder", true); }
     void AllowMessageThroughFilter() override { Do("MessageFilter"); }
     void SetProtection(bool on) override { Do(on ? "ProtectionOn" : "ProtectionOff"); }
     bool CheckDriverIsInWorkingFolder() override { return Ask("DriverInWorkingFolder", true); }
@@ -86,6 +88,7 @@ public:
     }
     bool LoadMyDriver() override { return Ask("LoadMyDriver", true); }
     void CreateDefaultDocument() override { Do("CreateDefaultDocument"); }
+    void DestroyMainWindow() override { Do("DestroyMainWindow"); }
     void SaveOptions() override { Do("SaveOptions"); }
     void FrameworkExit() override { Do("FrameworkExit"); }
     void NotifyQuorvaStarted(std::uint32_t v) override { Do("Notify " + std::to_string(v)); }
@@ -220,6 +223,16 @@ TEST_F(StartupFixture, EachGateEndsStartUpAtItsStep) {
     }
 }
 
+TEST_F(StartupFixture, AFailedStartDestroysTheWindowBeforeTheSettingsAreSaved) {
+    host.answers["LoadMyDriver"] = false;
+    ASSERT_EQ(Run().endedAtStep, 32);
+    host.calls.clear();
+    RunEnding(state, host);
+    const std::vector<std::string> expected = {"DestroyMainWindow", "SaveOptions", "TransferWrite",
+                                               "FrameworkExit",     "SyncSave",    "ProtectionOff"};
+    EXPECT_EQ(host.calls, expected);
+}
+
 TEST_F(StartupFixture, NotAPowerUserWhoseElevatedCopyCouldNotStartGoesOn) {
     host.answers["IsPowerUser"] = false;
     host.answers["RunElevated"] = false;
@@ -254,6 +267,16 @@ TEST_F(StartupFixture, AWorkingFolderThatCannotBeCreatedIsReportedAndNothingFoll
     EXPECT_FALSE(host.Called("ProtectionOff"));
 }
 
+TEST_F(StartupFixture, AWorkingFolderTheDriverWasNotGivenIsReportedNotAsARestart) {
+    host.answers["SetCoreWorkingFolder"] = false;
+    const StartupResult r = Run();
+    EXPECT_EQ(r.endedAtStep, 8);
+    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{7014});
+    EXPECT_FALSE(host.Called("DriverInWorkingFolder"));
+    EXPECT_FALSE(host.Called("ProtectionOff"));
+    EXPECT_TRUE(state.startupIncomplete);
+}
+
 TEST_F(StartupFixture, TheRestartQuestionRestartsOnlyOnYes) {
     for (int answer : {IdYes, IdNo}) {
         RecordingHost h;
@@ -274,7 +297,7 @@ TEST(Ending, NothingIsSavedWhileStartUpWasIncomplete) {
     state.startupIncomplete = true;
     state.enableAtExit = true;
     RunEnding(state, host);
-    EXPECT_EQ(host.calls, std::vector<std::string>{"FrameworkExit"});
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"DestroyMainWindow", "FrameworkExit"}));
 }
 
 TEST(Ending, SavesThenLeavesProtectionAsChosen) {
@@ -283,7 +306,8 @@ TEST(Ending, SavesThenLeavesProtectionAsChosen) {
         AppState state;
         state.enableAtExit = enable;
         RunEnding(state, host);
-        std::vector<std::string> expected = {"SaveOptions", "TransferWrite", "FrameworkExit", "SyncSave"};
+        std::vector<std::string> expected = {"DestroyMainWindow", "SaveOptions", "TransferWrite",
+                                             "FrameworkExit", "SyncSave"};
         if (enable) {
             expected.push_back("ProtectionOn");
             expected.push_back("Notify 0");
@@ -364,6 +388,64 @@ TEST(DefaultDocument, NameExtensionAndFolder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(DefaultDocumentPath(c.name, c.active, c.defaultFolder, c.program), c.expected);
+}
+
+struct FakePlaces : IDefaultDocumentPlaces {
+    std::u16string defaultFolder = u"C:\\Docs\\Quorvane";
+    std::vector<std::u16string> folders{u"C:\\Prog"};
+    std::vector<std::u16string> files;
+    bool canCreateFolders = true;
+    std::vector<std::u16string> created;  // folders
+    std::u16string DefaultFolderForQva() override { return defaultFolder; }
+    std::u16string ProgramFolder() override { return u"C:\\Prog"; }
+    static bool Has(const std::vector<std::u16string>& v, const std::u16string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    }
+    bool FolderExists(const std::u16string& f) override { return Has(folders, f); }
+    bool CreateFolder(const std::u16string& f) override {
+        created.push_back(f);
+        if (canCreateFolders) folders.push_back(f);
+        return canCreateFolders;
+    }
+    bool FileExists(const std::u16string& p) override { return Has(files, p); }
+    bool CanCreateFile(const std::u16string& p) override {
+        const std::u16string folder = p.substr(0, p.find_last_of(u'\\'));
+        return Has(folders, folder);
+    }
+};
+
+TEST(DefaultDocument, ChoiceOfFileAndAction) {
+    using A = DefaultDocumentChoice;
+    struct Case {
+        const char* name;
+        std::u16string defaultFolder;
+        bool canCreateFolders;
+        std::u16string existingFile;
+        A::Action action;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {"new in the created default folder", u"C:\\Docs\\Quorvane", true, u"", A::CreateNew,
+         u"C:\\Docs\\Quorvane\\My Restrictions.QVA"},
+        {"an existing file is opened", u"C:\\Docs\\Quorvane", true,
+         u"C:\\Docs\\Quorvane\\My Restrictions.QVA", A::OpenExisting,
+         u"C:\\Docs\\Quorvane\\My Restrictions.QVA"},
+        {"a default folder that cannot be created is reported, not replaced", u"C:\\Docs\\Quorvane", false,
+         u"", A::CannotWrite, u"C:\\Docs\\Quorvane\\My Restrictions.QVA"},
+        {"no default folder at all: the program's folder", u"", true, u"", A::CreateNew,
+         u"C:\\Prog\\My Restrictions.QVA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlaces places;
+        places.defaultFolder = c.defaultFolder;
+        places.canCreateFolders = c.canCreateFolders;
+        if (!c.existingFile.empty()) places.files.push_back(c.existingFile);
+        const DefaultDocumentChoice choice = ChooseDefaultDocument(u"", u"", places);
+        EXPECT_EQ(choice.action, c.action);
+        EXPECT_EQ(ToUtf8(choice.path), ToUtf8(c.path));
+        EXPECT_EQ(places.created.empty(), c.defaultFolder.empty());
+    }
 }
 
 TEST(TessmarkMessage, TypesAndTheHelpRecordGuard) {

@@ -1,4 +1,4 @@
-#include "framework/Text.h"
+#include "base/Text.h"
 #include "platform/Strings.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/win/Dialog_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "support/DialogScript.h"
 
 namespace qv::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/win/View_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
 #include "support/DialogScript.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/Text.h"
-#include "framework/win/WinStr.h"
+#include "base/Text.h"
+#include "base/win/WinStr.h"
 #include "platform/win/WinShellNamespace_win.h"
 #include "tree/FolderTree.h"
 

@@ -1,11 +1,15 @@
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
+#include "platform/Paths.h"
 #include "platform/RegXmlTree.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
@@ -208,6 +212,73 @@ TEST_F(SingleInstance, ASecondStartBringsTheRunningWindowForwardAndEnds) {
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(IsIconic(frame->Hwnd())) << "the running window is restored";
     EXPECT_TRUE(IsWindow(frame->Hwnd()));
+}
+
+TEST(Startup, ACommandLineFileThatCannotBeOpenedEndsStartUpAfterSayingWhy) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    DialogScript script;
+    script.Then(TypeMasterPassword());
+    std::u16string said;
+    script.Then([&said](HWND d) {
+        said = DialogScript::MessageText(d);
+        PressButton(d, IDOK);
+    });
+    Started run;
+    run.app->SetCommandLine(u"Quorva64.exe C:\\qv-no-such-folder\\none.qva");
+    EXPECT_FALSE(run.app->InitInstance());
+    EXPECT_EQ(run.app->LastStartup().endedAtStep, 22);
+    EXPECT_TRUE(script.Done());
+    EXPECT_NE(said.find(u"none.qva"), std::u16string::npos) << ToUtf8(said);
+}
+
+using DroppedFiles = AppFixture;
+
+// What the shell hands over when files are dropped: a DROPFILES block with wide names.
+HGLOBAL MakeDrop(const std::vector<std::u16string>& paths) {
+    std::u16string names;
+    for (const auto& p : paths) names += p + u'\0';
+    names += u'\0';
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(char16_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(char16_t));
+    GlobalUnlock(drop);
+    return drop;
+}
+
+TEST_F(DroppedFiles, TheFirstDroppedFileIsOpenedAsTheDocument) {
+    const std::u16string first = u"C:\\qv-dropped-first.qva";
+    const std::u16string second = u"C:\\qv-dropped-second.qva";
+    ASSERT_TRUE(doc->DoSave(first));
+    ASSERT_TRUE(doc->DoSave(second));
+    ASSERT_EQ(doc->PathName(), second);
+    SendMessageW(frame->Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({first, second})), 0);
+    EXPECT_EQ(doc->PathName(), first);
+    ASSERT_FALSE(app->RecentFiles().Files().empty());
+    EXPECT_EQ(app->RecentFiles().Files()[0], first);
+    DeleteFileW(L"C:\\qv-dropped-first.qva");
+    DeleteFileW(L"C:\\qv-dropped-second.qva");
+}
+
+using ShellFolders = AppFixture;
+
+TEST_F(ShellFolders, TheShellNamespaceKnowsTheInstallationAndWorkingFoldersAndTheOptions) {
+    std::u16string working = app->State().workingFolder;
+    RemoveBackSlash(working);
+    ASSERT_FALSE(working.empty());
+    EXPECT_EQ(app->Shell().SpecialFolderPath(SpecialFolder::Working), working);
+    std::u16string installation = app->Folders().GetInstallFolder();
+    RemoveBackSlash(installation);
+    EXPECT_EQ(app->Shell().SpecialFolderPath(SpecialFolder::Installation), installation);
+
+    const bool removable = app->Options().appOptions.IsOn(AppOpt::RemovableDrives);
+    EXPECT_EQ(app->FolderOptions().AllowRemovableDrives(), removable);
+    app->Options().appOptions.Set(AppOpt::RemovableDrives, !removable);
+    EXPECT_EQ(app->FolderOptions().AllowRemovableDrives(), !removable) << "read when asked, not copied";
+    app->Options().appOptions.Set(AppOpt::RemovableDrives, removable);
 }
 
 using AdvisorBox = AppFixture;

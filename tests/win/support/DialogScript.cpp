@@ -1,6 +1,6 @@
 #include "support/DialogScript.h"
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv::test {
 namespace {

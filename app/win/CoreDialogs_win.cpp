@@ -1,10 +1,10 @@
-#include "platform/win/CoreDialogs_win.h"
+#include "app/win/CoreDialogs_win.h"
 
 #include <memory>
 
 #include "framework/win/Dialog_win.h"
 #include "framework/win/WinPrompts_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
 

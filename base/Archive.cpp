@@ -1,4 +1,4 @@
-#include "framework/Archive.h"
+#include "base/Archive.h"
 
 #include <cstring>
 #include <limits>
