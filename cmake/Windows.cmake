@@ -36,3 +36,5 @@ target_compile_options(win_tests PRIVATE ${QV_WARNINGS})
 if(EXISTS "${CMAKE_SOURCE_DIR}/cli/CMakeLists.txt")
   add_subdirectory(cli)
 endif()
+
+include(cmake/Dialogs.cmake)

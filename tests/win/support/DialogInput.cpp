@@ -1,0 +1,121 @@
+#include "support/DialogInput.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace qv::test {
+
+void PumpDialog(HWND dialog) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
+        if (IsWindow(dialog) && IsDialogMessageW(dialog, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void PressKey(HWND dialog, UINT vk, unsigned mods) {
+    BYTE saved[256] = {};
+    GetKeyboardState(saved);
+    BYTE state[256];
+    std::copy(std::begin(saved), std::end(saved), state);
+    state[VK_CONTROL] = (mods & Ctrl) ? 0x80 : 0;
+    state[VK_SHIFT] = (mods & Shift) ? 0x80 : 0;
+    SetKeyboardState(state);
+    HWND target = GetFocus();
+    if (!target) target = dialog;
+    PostMessageW(target, WM_KEYDOWN, vk, 1);
+    PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
+    PumpDialog(dialog);
+    SetKeyboardState(saved);
+}
+
+void SaveScreenshot(HWND window, const std::string& name) {
+    // The display shows a window a moment after it was drawn: draw, then let it reach the screen.
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    for (int i = 0; i < 5; ++i) {
+        PumpDialog(window);
+        Sleep(40);
+    }
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;  // bottom-up, as a .bmp file stores it
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;  // no alpha byte for viewers to misread
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    // Each window prints itself at its place; children after their parents, lower ones first.
+    PrintWindow(window, mem, 0);
+    std::vector<HWND> order;
+    std::function<void(HWND)> addLevel = [&](HWND parent) {
+        std::vector<HWND> level;
+        for (HWND c = GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST); c; c = GetWindow(c, GW_HWNDPREV))
+            level.push_back(c);
+        for (HWND c : level) {
+            if (!IsWindowVisible(c)) continue;
+            order.push_back(c);
+            addLevel(c);
+        }
+    };
+    addLevel(window);
+    for (HWND c : order) {
+        RECT cr{};
+        GetWindowRect(c, &cr);
+        POINT origin{};
+        SetViewportOrgEx(mem, cr.left - r.left, cr.top - r.top, &origin);
+        SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+        SetViewportOrgEx(mem, origin.x, origin.y, nullptr);
+    }
+    SelectObject(mem, old);
+    GdiFlush();
+
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring dir(exe);
+    dir = dir.substr(0, dir.find_last_of(L"\\/"));  // build\win
+    dir = dir.substr(0, dir.find_last_of(L"\\/"));  // build
+    dir += L"\\results";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    dir += L"\\screens";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring path = dir + L"\\" + std::wstring(name.begin(), name.end()) + L".bmp";
+
+    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
+    const std::uint32_t imageBytes = stride * static_cast<std::uint32_t>(h);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = fh.bfOffBits + imageBytes;
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, &fh, sizeof(fh), &written, nullptr);
+        WriteFile(file, &bi.bmiHeader, sizeof(bi.bmiHeader), &written, nullptr);
+        WriteFile(file, bits, imageBytes, &written, nullptr);
+        CloseHandle(file);
+    }
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace qv::test
