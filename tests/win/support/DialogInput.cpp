@@ -8,6 +8,34 @@
 
 namespace qv::test {
 
+namespace {
+
+struct Later {
+    HWND dialog;
+    std::function<void()> action;
+};
+std::vector<Later> g_later;
+
+void CALLBACK LaterProc(HWND, UINT, UINT_PTR id, DWORD) {
+    if (g_later.empty()) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    // Wait while a box of the dialog is open; a dialog that has gone drops its action.
+    if (IsWindow(g_later.front().dialog) && GetActiveWindow() != g_later.front().dialog) return;
+    KillTimer(nullptr, id);
+    Later later = std::move(g_later.front());
+    g_later.erase(g_later.begin());
+    if (IsWindow(later.dialog)) later.action();
+}
+
+}  // namespace
+
+void RunLater(HWND dialog, std::function<void()> action) {
+    g_later.push_back({dialog, std::move(action)});
+    SetTimer(nullptr, 0, 10, &LaterProc);
+}
+
 void PumpDialog(HWND dialog) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace qv::test {
@@ -15,6 +16,10 @@ enum KeyMods : unsigned { NoMods = 0, Ctrl = 1, Shift = 2 };
 void PressKey(HWND dialog, UINT vk, unsigned mods = NoMods);
 // Runs every message waiting on this thread through the dialog's modal-loop handling.
 void PumpDialog(HWND dialog);
+
+// Runs `action` once `dialog` is the active window again, after the current step has returned
+// (for example once a message box the dialog showed has been answered).
+void RunLater(HWND dialog, std::function<void()> action);
 
 // Saves the window's picture as build/results/screens/<name>.bmp.
 void SaveScreenshot(HWND window, const std::string& name);
