@@ -59,7 +59,7 @@ TEST(DlgPropModel, ResetAsksAndCancelOfTheDialogKeepsTheItem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.answer << c.dialogOk);
         CompiledStrings strings;
-        FakePrompts prompts(strings);
+        test::FakePrompts prompts(strings);
         prompts.Answer({c.answer});
         FolderItemData item;
         item.SetUserAttr(3, AccessNone, VisibilityHidden);

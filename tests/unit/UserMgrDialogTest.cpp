@@ -24,7 +24,7 @@ TEST(DlgUserMgrModel, NameChecks) {
     };
     for (const Case& c : cases) {
         CompiledStrings strings;
-        FakePrompts prompts(strings);
+        test::FakePrompts prompts(strings);
         DlgUserMgrModel m({{u"Anna", nullptr}, {u"Bob", nullptr}});
         bool ok;
         if (c.renameOfLine1) {
