@@ -66,16 +66,64 @@ void PressKey(HWND dialog, UINT vk, unsigned mods) {
     SetKeyboardState(saved);
 }
 
+namespace {
+
+// Wine's static controls and group boxes do not print their text: draw it as they would.
+void DrawLabelText(HWND control, HDC dc, int w, int h) {
+    wchar_t cls[16] = {};
+    GetClassNameW(control, cls, 16);
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    const bool isStatic = lstrcmpiW(cls, L"Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT;
+    const bool isButton = lstrcmpiW(cls, L"Button") == 0;
+    const LONG_PTR kind = style & BS_TYPEMASK;
+    const bool isGroup = isButton && kind == BS_GROUPBOX;
+    const bool isCheck =
+        isButton && (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX || kind == BS_AUTORADIOBUTTON ||
+                     kind == BS_RADIOBUTTON || kind == BS_AUTO3STATE);
+    if (!isStatic && !isGroup && !isCheck) return;
+    wchar_t text[512] = {};
+    GetWindowTextW(control, text, 512);
+    if (!text[0]) return;
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, isGroup ? OPAQUE : TRANSPARENT);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(dc, IsWindowEnabled(control) ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    RECT box{isGroup ? 6 : 0, 0, w, h};
+    UINT format = DT_WORDBREAK;
+    if (isGroup) format = DT_SINGLELINE;
+    if (isCheck) {
+        const int size = std::min(h, 13);
+        RECT mark{0, (h - size) / 2, size, (h - size) / 2 + size};
+        const bool radio = kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON;
+        UINT state = radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
+        if (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) state |= DFCS_CHECKED;
+        if (!IsWindowEnabled(control)) state |= DFCS_INACTIVE;
+        DrawFrameControl(dc, &mark, DFC_BUTTON, state);
+        box.left = size + 4;
+        format = DT_SINGLELINE | DT_VCENTER;
+    }
+    if (isStatic && (style & SS_TYPEMASK) == SS_CENTER) format |= DT_CENTER;
+    if (isStatic && (style & SS_TYPEMASK) == SS_RIGHT) format |= DT_RIGHT;
+    DrawTextW(dc, text, -1, &box, format);
+    SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
 void SaveScreenshot(HWND window, const std::string& name) {
     // The display shows a window a moment after it was drawn: draw, then let it reach the screen.
+    // A step may run while the dialog is being shown; controls draw nothing until it is visible.
+    if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     for (int i = 0; i < 5; ++i) {
         PumpDialog(window);
         Sleep(40);
     }
+    // The client area: the frame and caption are the window manager's under Wine.
     RECT r{};
-    GetWindowRect(window, &r);
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return;
     HDC screen = GetDC(nullptr);
@@ -90,15 +138,15 @@ void SaveScreenshot(HWND window, const std::string& name) {
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
-    // Each window prints itself at its place; children after their parents, lower ones first.
-    PrintWindow(window, mem, 0);
+    // Each window prints itself at its place; children after their parents, in the dialog's order.
+    RECT all{0, 0, w, h};
+    FillRect(mem, &all, GetSysColorBrush(COLOR_BTNFACE));
     std::vector<HWND> order;
     std::function<void(HWND)> addLevel = [&](HWND parent) {
         std::vector<HWND> level;
-        for (HWND c = GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST); c; c = GetWindow(c, GW_HWNDPREV))
-            level.push_back(c);
+        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) level.push_back(c);
         for (HWND c : level) {
-            if (!IsWindowVisible(c)) continue;
+            if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE)) continue;
             order.push_back(c);
             addLevel(c);
         }
@@ -109,7 +157,13 @@ void SaveScreenshot(HWND window, const std::string& name) {
         GetWindowRect(c, &cr);
         POINT origin{};
         SetViewportOrgEx(mem, cr.left - r.left, cr.top - r.top, &origin);
-        SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+        // A control may draw its parent's background first: keep it inside its own rectangle.
+        HRGN clip = CreateRectRgn(cr.left - r.left, cr.top - r.top, cr.right - r.left, cr.bottom - r.top);
+        SelectClipRgn(mem, clip);
+        SendMessageW(c, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_NONCLIENT);
+        DrawLabelText(c, mem, cr.right - cr.left, cr.bottom - cr.top);
+        SelectClipRgn(mem, nullptr);
+        DeleteObject(clip);
         SetViewportOrgEx(mem, origin.x, origin.y, nullptr);
     }
     SelectObject(mem, old);
