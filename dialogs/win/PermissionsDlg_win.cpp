@@ -84,8 +84,8 @@ protected:
         for (auto& l : lists_) l->ctl.SetAll(state);
         return true;
     }
-    bool OnMessage(UINT msg, WPARAM, LPARAM lParam, INT_PTR& result) override {
-        if (msg != WM_NOTIFY) return false;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override {
+        if (msg != WM_NOTIFY) return TabPage::OnMessage(msg, wParam, lParam, result);
         auto* nm = reinterpret_cast<NMCHECKLIST*>(lParam);
         if (nm->hdr.code != kCheckListInheritedNotify) return false;
         for (auto& l : lists_) {

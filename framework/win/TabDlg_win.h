@@ -36,6 +36,12 @@ protected:
     // Enter and Esc belong to the hosting dialog.
     void OnOK() override {}
     void OnCancel() override {}
+    // F1 inside a page asks the hosting dialog for its help page.
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override {
+        if (msg != WM_HELP || !GetParent(hwnd_)) return false;
+        result = SendMessageW(GetParent(hwnd_), msg, wParam, lParam);
+        return true;
+    }
 
 private:
     std::u16string title_;

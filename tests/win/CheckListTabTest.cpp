@@ -247,8 +247,9 @@ TEST(TabDlg, AllPagesAtOnceLabelsCutAndTheFirstPageShown) {
         EXPECT_EQ(TabText(tab, 1), u"Second page with a title that runs past");
         EXPECT_EQ(TabText(tab, 1).size(), 39u);
         EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
-        EXPECT_TRUE(IsWindowVisible(f.b.Hwnd()));
-        EXPECT_FALSE(IsWindowVisible(f.a.Hwnd()));
+        // The page's own flag: the dialog itself may not be on the screen yet.
+        EXPECT_TRUE(GetWindowLongPtrW(f.b.Hwnd(), GWL_STYLE) & WS_VISIBLE);
+        EXPECT_FALSE(GetWindowLongPtrW(f.a.Hwnd(), GWL_STYLE) & WS_VISIBLE);
         EXPECT_FALSE(IsWindowEnabled(f.c.Hwnd()));
         EXPECT_EQ(GetWindowLongPtrW(f.b.Hwnd(), GWL_STYLE) & WS_CAPTION, 0);
         DialogScript::Click(d, IDCANCEL);
@@ -359,6 +360,28 @@ TEST(TabDlg, AnInvalidPageKeepsTheDialogAndItsTab) {
         EXPECT_EQ(tabAfter, 0);
         EXPECT_EQ(focusAfter, kNumber);
         EXPECT_EQ(f.a.number, 42);
+    }
+}
+
+TEST(TabDlg, EnterAndEscInsideAPageGoToTheDialog) {
+    struct Case {
+        UINT vk;
+        INT_PTR result;
+        int number;
+    };
+    for (const Case& c : {Case{VK_RETURN, IDOK, 55}, Case{VK_ESCAPE, IDCANCEL, 1}}) {
+        SCOPED_TRACE(c.vk);
+        TabFixture f;
+        DialogScript script;
+        script.Then([&](HWND d) {
+            HWND edit = GetDlgItem(f.a.Hwnd(), kNumber);
+            SetFocus(edit);
+            SetWindowTextW(edit, L"55");
+            PressKey(d, c.vk);
+        });
+        EXPECT_EQ(f.dlg.DoModal(), c.result);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(f.a.number, c.number);
     }
 }
 

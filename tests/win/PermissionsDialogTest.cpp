@@ -206,6 +206,7 @@ TEST(PermissionsDialog, DrivesBrowseListShownFormattingListHiddenButStored) {
     ASSERT_TRUE(MakeDriveRow(u"D:", false, -1, dRow));
     f.drives = {c, dRow};
     f.page = 3;
+    HelpRecorder help;
     DialogScript script;
     std::vector<std::u16string> browse, format;
     bool formatVisible = true;
@@ -218,6 +219,7 @@ TEST(PermissionsDialog, DrivesBrowseListShownFormattingListHiddenButStored) {
         EXPECT_TRUE(GetWindowLongPtrW(GetDlgItem(page, IDC_DRIVES_BROWSE), GWL_STYLE) & WS_VISIBLE);
         PagePress(d, IDC_RESTRICT_ALL);
         SaveScreenshot(d, "permissions-drives");
+        SendMessageW(page, WM_HELP, 0, 0);  // F1 inside a page asks for the dialog's page
         DialogScript::Click(d, IDOK);
     });
     ASSERT_TRUE(RunPermissionsDialog(nullptr, f, prompts));
@@ -229,6 +231,7 @@ TEST(PermissionsDialog, DrivesBrowseListShownFormattingListHiddenButStored) {
     EXPECT_EQ(f.records[0].GetFlag(PermGroupDriveFormat, 0x4), PermRestricted);
     EXPECT_EQ(f.records[0].GetFlag(PermGroupDriveFormat, 0x8), PermNotSet);
     EXPECT_EQ(f.page, 3u);
+    EXPECT_EQ(help.ids, std::vector<unsigned>{IDD_PERMISSIONS});
 }
 
 }  // namespace

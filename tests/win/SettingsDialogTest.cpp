@@ -212,7 +212,7 @@ TEST(SettingsDialog, SafeModeNeverStaysCheckedAndOffersHelp) {
             ClickBox(d, IDC_SAFE_MODE);
             RunLater(d, [&, d] {
                 checked = Checked(d, IDC_SAFE_MODE);
-                SendMessageW(d, WM_HELP, 0, 0);
+                SendMessageW(PageOf(d, IDC_SAFE_MODE), WM_HELP, 0, 0);  // F1 inside the page
                 DialogScript::Click(d, IDOK);
             });
         });
