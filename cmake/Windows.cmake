@@ -43,3 +43,5 @@ add_executable(installer_probe "${CMAKE_SOURCE_DIR}/tests/installer/InstallerPro
 target_include_directories(installer_probe PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(installer_probe PRIVATE ole32 uuid user32 ${QV_WIN_LINK} -municode)
 target_compile_options(installer_probe PRIVATE ${QV_WARNINGS} -municode)
+
+include(cmake/Dialogs.cmake)

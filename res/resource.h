@@ -83,6 +83,11 @@
 #define IDD_ENABLE_ADVISOR 536
 #define IDD_MASTER_PASSWORD 541
 #define IDD_UNLOCKING_PASSWORD 542
+// The core library stand-in's user-list editor, its picker of Windows users and groups, and the
+// filter text editor.
+#define IDD_USER_MANAGER 543
+#define IDD_USER_PICKER 544
+#define IDD_FILTER_TEXT 545
 
 // ---- Help ids that are not dialog templates
 // The toolbar's customize dialog.
@@ -626,6 +631,18 @@
 #define IDC_DRIVES_FORMAT 3040
 #define IDC_DRIVES_FORMAT_LABEL 1300
 #define IDC_DRIVES_BROWSE_LABEL 1302
+// User-list editor (543) and the picker of Windows users and groups (544).
+#define IDC_USERMGR_LIST 3310
+#define IDC_USERMGR_ADD 3311
+#define IDC_USERMGR_RENAME 3312
+#define IDC_USERMGR_REMOVE 3313
+#define IDC_USERMGR_UP 3314
+#define IDC_USERMGR_DOWN 3315
+#define IDC_PICKER_LIST 3320
+#define IDC_PICKER_NAME 3321
+// Filter text editor (545).
+#define IDC_FILTER_TEXT 3325
+#define IDC_FILTER_TEXT_HINT 3326
 // Quick Start Wizard pages.
 #define IDC_QSW_TITLE 3243
 #define IDC_QSW_RUN_AT_START 3244

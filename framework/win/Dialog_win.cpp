@@ -117,6 +117,15 @@ INT_PTR Dialog::DoModal() {
                            reinterpret_cast<LPARAM>(this));
 }
 
+HWND Dialog::Create(HWND parent) {
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    if (!memoryTemplate_.empty())
+        return CreateDialogIndirectParamW(inst, reinterpret_cast<const DLGTEMPLATE*>(memoryTemplate_.data()),
+                                          parent, &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
+    return CreateDialogParamW(inst, MAKEINTRESOURCEW(templateId_), parent, &Dialog::StaticProc,
+                              reinterpret_cast<LPARAM>(this));
+}
+
 bool Dialog::UpdateData(bool save) {
     DataExchange dx(*this, save);
     DoDataExchange(dx);
@@ -236,6 +245,30 @@ DialogTemplateBuilder& DialogTemplateBuilder::Control(WORD cls, DWORD style, sho
     PutString(words_, text);
     words_.push_back(0);  // no creation data
     ++count_;
+    return *this;
+}
+
+DialogTemplateBuilder& DialogTemplateBuilder::Control(const std::u16string& className, DWORD style, short x,
+                                                      short y, short cx, short cy, WORD id,
+                                                      const std::u16string& text) {
+    Align(words_);
+    PutDword(words_, style | WS_CHILD | WS_VISIBLE);
+    PutDword(words_, 0);
+    words_.push_back(static_cast<WORD>(x));
+    words_.push_back(static_cast<WORD>(y));
+    words_.push_back(static_cast<WORD>(cx));
+    words_.push_back(static_cast<WORD>(cy));
+    words_.push_back(id);
+    PutString(words_, className);
+    PutString(words_, text);
+    words_.push_back(0);  // no creation data
+    ++count_;
+    return *this;
+}
+
+DialogTemplateBuilder& DialogTemplateBuilder::Style(DWORD style) {
+    words_[0] = LOWORD(style | DS_SETFONT);
+    words_[1] = HIWORD(style | DS_SETFONT);
     return *this;
 }
 

@@ -50,6 +50,8 @@ public:
 
     // Runs the dialog; returns the code it ended with (IDOK, IDCANCEL, ...) or -1 on failure.
     INT_PTR DoModal();
+    // Creates the dialog as a modeless window (a child when its template says so); null on failure.
+    HWND Create(HWND parent);
     HWND Hwnd() const { return hwnd_; }
     bool UpdateData(bool save);
     void EndDialog(INT_PTR result);
@@ -82,6 +84,11 @@ public:
     // `cls` is a predefined class atom (0x80 button, 0x81 edit, 0x82 static, 0x85 combo box).
     DialogTemplateBuilder& Control(WORD cls, DWORD style, short x, short y, short cx, short cy, WORD id,
                                    const std::u16string& text);
+    // A control of a registered window class (a common control), by class name.
+    DialogTemplateBuilder& Control(const std::u16string& className, DWORD style, short x, short y, short cx,
+                                   short cy, WORD id, const std::u16string& text);
+    // Replaces the dialog's style (for example DS_CONTROL | WS_CHILD for a page).
+    DialogTemplateBuilder& Style(DWORD style);
     std::vector<WORD> Build() const;
 
 private:

@@ -1,0 +1,60 @@
+// The rules inside the Settings dialog's pages: which check box shows which field, which controls
+// a check box enables, the screen-saver value's complement and the hot key's packing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "app/SettingsCommand.h"
+
+namespace qv {
+
+enum SettingsPage : int {
+    PageProtection = 0,
+    PageOptions,
+    PageHotKey,
+    PageTaskbarIcon,
+    PageMisc,
+    kSettingsPageCount
+};
+
+// One check box and the field it shows (inverted bits are held in the fields as shown).
+struct SettingsCheck {
+    int control;
+    bool SettingsDialogFields::*field;
+};
+
+// The check boxes of a page, in the page's order. The safe-mode box (1295) and the screen-saver
+// box (3011) are not fields of their own and are not listed.
+std::span<const SettingsCheck> SettingsChecks(SettingsPage page);
+
+// The screen-saver value: seconds while the option is on, their bitwise complement while it is off.
+struct ScreenSaverShown {
+    bool on;
+    std::int32_t seconds;
+};
+ScreenSaverShown ShowScreenSaver(std::int32_t stored);
+std::int32_t StoreScreenSaver(bool on, std::int32_t seconds);
+
+// The hot key field's value: the virtual key in the low byte, the modifier flags (Shift 0x1, Ctrl
+// 0x2, Alt 0x4, extended 0x8) in the high byte.
+std::uint16_t PackHotKey(std::uint16_t vk, std::uint16_t modifiers);
+void UnpackHotKey(std::uint16_t packed, std::uint16_t& vk, std::uint16_t& modifiers);
+// Leaving the page: while the hot key is used it needs a key and a modifier (else message 7047).
+bool HotKeyAcceptable(bool useHotKey, std::uint16_t vk, std::uint16_t modifiers);
+
+// Options page: of auto-lock and prompt-to-lock, when exactly one is checked the other is disabled.
+struct LockChoiceEnables {
+    bool autoLock;
+    bool promptToLock;
+};
+LockChoiceEnables LockChoices(bool autoLockChecked, bool promptToLockChecked);
+
+// Which controls a check box enables: the controls enabled exactly when `control` is checked.
+struct SettingsEnableRule {
+    int control;
+    int enables[7];  // 0 ends the list
+};
+std::span<const SettingsEnableRule> SettingsEnableRules();
+
+}  // namespace qv

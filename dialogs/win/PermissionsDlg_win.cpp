@@ -1,0 +1,205 @@
+#include "dialogs/win/PermissionsDlg_win.h"
+
+#include <memory>
+
+#include "framework/win/DialogHelp_win.h"
+#include "framework/win/DialogIcon_win.h"
+#include "framework/win/TabDlg_win.h"
+#include "framework/win/WinStr.h"
+#include "lists/win/UserMgrDlg_win.h"
+#include "mainwnd/CheckList.h"
+#include "mainwnd/win/CheckListCtrl_win.h"
+#include "res/resource.h"
+
+namespace qv {
+namespace {
+
+struct PermList {
+    int control;
+    unsigned group;
+    std::vector<std::uint32_t> masks;
+    std::vector<std::u16string> texts;
+    std::vector<int> icons;
+    CheckListCtrl ctl;
+};
+
+// One page of check lists over the dialog's records: it shows the records of its user.
+class PermPage : public TabPage {
+public:
+    PermPage(unsigned templateId, std::u16string title, PermissionsFields& fields, HIMAGELIST icons)
+        : TabPage(templateId, std::move(title)), f_(fields), icons_(icons), user_(fields.shownUser) {}
+
+    PermList& AddList(int control, unsigned group) {
+        lists_.push_back(std::make_unique<PermList>());
+        lists_.back()->control = control;
+        lists_.back()->group = group;
+        return *lists_.back();
+    }
+
+    void Load() {
+        const QV_RESTRICTIONS& r = f_.records[user_];
+        for (auto& l : lists_)
+            for (std::size_t i = 0; i < l->masks.size(); ++i)
+                l->ctl.SetState(static_cast<int>(i), CheckStateFromFlag(r.GetFlag(l->group, l->masks[i])));
+    }
+    void Store() {
+        QV_RESTRICTIONS& r = f_.records[user_];
+        for (auto& l : lists_)
+            for (std::size_t i = 0; i < l->masks.size(); ++i)
+                r.SetFlag(l->group, l->masks[i], FlagFromCheckState(l->ctl.GetState(static_cast<int>(i))));
+    }
+    void SetUser(std::uint16_t user) { user_ = user; }
+    void ShowUser(std::uint16_t user) {
+        Store();
+        user_ = user;
+        Load();
+    }
+    bool OnKillActive() override { return true; }
+    void OnPageOk() override { Store(); }
+
+protected:
+    bool OnInitDialog() override {
+        for (auto& l : lists_) {
+            l->ctl.Attach(GetDlgItem(hwnd_, l->control));
+            l->ctl.SetStatePictures(IDB_PERMISSION_STATES, RGB(255, 0, 255));
+            if (icons_ && !l->icons.empty()) l->ctl.SetRowIcons(icons_);
+            for (std::size_t i = 0; i < l->texts.size(); ++i)
+                l->ctl.AddRow(l->texts[i], i < l->icons.size() ? l->icons[i] : -1);
+        }
+        // The program runs on the NT family only: no formatting list to show. It is filled, loaded
+        // and stored all the same.
+        for (int id : {IDC_DRIVES_FORMAT, IDC_DRIVES_FORMAT_LABEL})
+            if (HWND h = GetDlgItem(hwnd_, id); h && GetDlgItem(hwnd_, IDC_DRIVES_BROWSE))
+                ShowWindow(h, SW_HIDE);
+        Load();
+        return true;
+    }
+    bool OnCommand(unsigned id, unsigned code, HWND) override {
+        if (code != BN_CLICKED) return false;
+        const int state = id == IDC_PERMIT_ALL     ? 1
+                          : id == IDC_RESET_ALL    ? 2
+                          : id == IDC_RESTRICT_ALL ? 0
+                                                   : -1;
+        if (state < 0) return false;
+        for (auto& l : lists_) l->ctl.SetAll(state);
+        return true;
+    }
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override {
+        if (msg != WM_NOTIFY) return TabPage::OnMessage(msg, wParam, lParam, result);
+        auto* nm = reinterpret_cast<NMCHECKLIST*>(lParam);
+        if (nm->hdr.code != kCheckListInheritedNotify) return false;
+        for (auto& l : lists_) {
+            if (static_cast<UINT_PTR>(l->control) != nm->hdr.idFrom) continue;
+            if (nm->row >= 0 && static_cast<std::size_t>(nm->row) < l->masks.size())
+                nm->result = InheritedAnswer(user_, f_.records[0], l->group,
+                                             l->masks[static_cast<std::size_t>(nm->row)]);
+            result = TRUE;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    PermissionsFields& f_;
+    HIMAGELIST icons_;
+    std::uint16_t user_;
+    std::vector<std::unique_ptr<PermList>> lists_;
+};
+
+class PermissionsDlg : public TabDlg {
+public:
+    PermissionsDlg(HWND owner, PermissionsFields& f, IPrompts& prompts, std::vector<PermPage*> pages)
+        : TabDlg(IDD_PERMISSIONS, IDC_TABS, owner), f_(f), prompts_(prompts), pages_(std::move(pages)) {
+        for (PermPage* p : pages_) AddPage(*p);
+    }
+
+protected:
+    bool OnInitDialog() override {
+        SetDialogIcon(hwnd_, IDI_PERMISSIONS);
+        for (const auto& name : f_.userNames)
+            SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(name)));
+        SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_SETCURSEL, f_.shownUser, 0);
+        return TabDlg::OnInitDialog();
+    }
+    bool OnCommand(unsigned id, unsigned code, HWND) override {
+        if (id == IDC_USER_LIST && code == CBN_SELCHANGE) {
+            const auto line = SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_GETCURSEL, 0, 0);
+            if (line < 0 || static_cast<std::size_t>(line) >= f_.records.size()) return true;
+            f_.shownUser = static_cast<std::uint16_t>(line);
+            for (PermPage* p : pages_) p->ShowUser(f_.shownUser);
+            return true;
+        }
+        if (id == IDC_COPY_PERMISSIONS && code == BN_CLICKED) {
+            CopyPermissions();
+            return true;
+        }
+        return false;
+    }
+    bool OnDialogMessage(UINT msg, WPARAM wParam, LPARAM, INT_PTR& result) override {
+        return AnswerHelpRequest(hwnd_, IDD_PERMISSIONS, msg, wParam, result);
+    }
+
+private:
+    // The target receives the source's value for every row of every page; flags without a row are
+    // not copied. Nothing reaches the user list before the dialog's OK.
+    void CopyPermissions() {
+        DlgCopyUserModel model(f_.userNames, f_.shownUser, f_.shownUser, true);
+        if (!RunCopyUserDialog(hwnd_, prompts_, model)) return;
+        for (PermPage* p : pages_) p->Store();
+        for (PermPage* p : pages_) {
+            p->SetUser(model.from);
+            p->Load();
+        }
+        for (PermPage* p : pages_) {
+            p->SetUser(model.to);
+            p->Store();
+        }
+        for (PermPage* p : pages_) {
+            p->SetUser(f_.shownUser);
+            p->Load();
+        }
+    }
+
+    PermissionsFields& f_;
+    IPrompts& prompts_;
+    std::vector<PermPage*> pages_;
+};
+
+}  // namespace
+
+bool RunPermissionsDialog(HWND owner, PermissionsFields& fields, IPrompts& prompts, HIMAGELIST driveIcons) {
+    PermissionsFields working = fields;
+    if (working.records.empty() || working.shownUser >= working.records.size()) return false;
+    std::vector<std::unique_ptr<PermPage>> pages;
+    for (const PermissionPageSpec& spec : PermissionPages()) {
+        pages.push_back(std::make_unique<PermPage>(IDD_PP_PERMISSIONS, prompts.Strings().Get(spec.titleId),
+                                                   working, nullptr));
+        PermList& l = pages.back()->AddList(IDC_CHECK_LIST, spec.group);
+        for (const PermissionRow& row : spec.rows) {
+            l.masks.push_back(row.mask);
+            l.texts.push_back(prompts.Strings().Get(row.stringId));
+        }
+    }
+    // Drives, after the three check-list pages.
+    pages.push_back(std::make_unique<PermPage>(IDD_PP_DRIVES, u"", working, driveIcons));
+    PermList& browse = pages.back()->AddList(IDC_DRIVES_BROWSE, PermGroupDriveBrowse);
+    PermList& format = pages.back()->AddList(IDC_DRIVES_FORMAT, PermGroupDriveFormat);
+    for (const DriveRow& d : working.drives) {
+        for (PermList* l : {&browse, &format}) {
+            if (l == &format && !d.fixed) continue;
+            l->masks.push_back(d.mask);
+            l->texts.push_back(d.name);
+            l->icons.push_back(d.icon);
+        }
+    }
+    std::vector<PermPage*> raw;
+    for (auto& p : pages) raw.push_back(p.get());
+    PermissionsDlg dlg(owner, working, prompts, raw);
+    dlg.SetFirstPage(static_cast<int>(fields.page));
+    if (dlg.DoModal() != IDOK) return false;
+    fields = working;
+    fields.page = static_cast<std::uint32_t>(dlg.FirstPage());
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+#include "tree/SmallDialogs.h"
+
+#include "framework/Text.h"
+
+namespace qv {
+
+std::u16string FindFolderFields::Label(const std::u16string& pattern, const IStrings& strings) const {
+    return FormatPrintf(pattern, {strings.Get(isFile ? kFile : kFolder)});
+}
+
+void FindFolderFields::Browse(const IStrings& strings) {
+    std::u16string chosen = path;
+    const bool ok = isFile ? (browseForFile && browseForFile(chosen))
+                           : (browseForFolder && browseForFolder(strings.Get(kBrowseTitle), chosen));
+    if (ok) path = chosen;
+}
+
+}  // namespace qv
