@@ -1,6 +1,6 @@
 #include "dialogs/Permissions.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 namespace {

@@ -1,6 +1,6 @@
 #include "lists/FilterPropsDialog.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 

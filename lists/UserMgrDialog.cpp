@@ -1,6 +1,6 @@
 #include "lists/UserMgrDialog.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "tree/SmallDialogs.h"
 
-#include "framework/Text.h"
+#include "base/Text.h"
 
 namespace qv {
 

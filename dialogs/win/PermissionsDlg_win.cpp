@@ -5,10 +5,10 @@
 #include "framework/win/DialogHelp_win.h"
 #include "framework/win/DialogIcon_win.h"
 #include "framework/win/TabDlg_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "lists/win/UserMgrDlg_win.h"
-#include "mainwnd/CheckList.h"
-#include "mainwnd/win/CheckListCtrl_win.h"
+#include "framework/CheckList.h"
+#include "framework/win/CheckListCtrl_win.h"
 #include "res/resource.h"
 
 namespace qv {

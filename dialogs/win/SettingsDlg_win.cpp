@@ -7,7 +7,7 @@
 #include "framework/win/DialogHelp_win.h"
 #include "framework/win/DialogIcon_win.h"
 #include "framework/win/TabDlg_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 
 namespace qv {

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 namespace {

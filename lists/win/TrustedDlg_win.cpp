@@ -11,7 +11,7 @@
 #include "framework/win/DialogIcon_win.h"
 #include "framework/win/Dialog_win.h"
 #include "framework/win/ResourceStrings_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 #include "tree/win/SmallDialogs_win.h"
 

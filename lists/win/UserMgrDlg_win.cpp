@@ -8,7 +8,7 @@
 #include "framework/win/DialogIcon_win.h"
 #include "framework/win/Dialog_win.h"
 #include "framework/win/ResourceStrings_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "lists/win/TrustedDlg_win.h"
 #include "res/resource.h"
 #include "tree/win/SmallDialogs_win.h"

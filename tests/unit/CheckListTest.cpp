@@ -1,4 +1,4 @@
-#include "mainwnd/CheckList.h"
+#include "framework/CheckList.h"
 
 #include <gtest/gtest.h>
 

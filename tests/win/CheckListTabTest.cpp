@@ -8,9 +8,9 @@
 
 #include "framework/win/Dialog_win.h"
 #include "framework/win/TabDlg_win.h"
-#include "framework/win/WinStr.h"
-#include "mainwnd/CheckList.h"
-#include "mainwnd/win/CheckListCtrl_win.h"
+#include "base/win/WinStr.h"
+#include "framework/CheckList.h"
+#include "framework/win/CheckListCtrl_win.h"
 #include "res/resource.h"
 #include "support/DialogInput.h"
 #include "support/DialogScript.h"

@@ -6,7 +6,7 @@
 #include "dialogs/SettingsPages.h"
 #include "dialogs/win/SettingsDlg_win.h"
 #include "framework/win/WinPrompts_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 #include "support/DialogInput.h"
 #include "support/DialogScript.h"

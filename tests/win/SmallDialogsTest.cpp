@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "lists/win/FilterPropsDlg_win.h"
 #include "res/resource.h"
 #include "support/DialogInput.h"

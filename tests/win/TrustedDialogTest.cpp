@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "framework/win/WinPrompts_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "lists/TrustedPrograms.h"
 #include "lists/win/TrustedDlg_win.h"
 #include "res/resource.h"

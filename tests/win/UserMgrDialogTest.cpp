@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/win/WinPrompts_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "lists/UserList.h"
 #include "lists/win/UserMgrDlg_win.h"
 #include "res/resource.h"

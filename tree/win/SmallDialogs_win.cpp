@@ -2,7 +2,7 @@
 
 #include "framework/win/Dialog_win.h"
 #include "framework/win/ResourceStrings_win.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
-#include "mainwnd/win/CheckListCtrl_win.h"
+#include "framework/win/CheckListCtrl_win.h"
 
-#include "framework/win/WinStr.h"
-#include "mainwnd/CheckList.h"
+#include "base/win/WinStr.h"
+#include "framework/CheckList.h"
 
 namespace qv {
 namespace {
