@@ -173,8 +173,8 @@ bool RuleFileBuilder::Build(const std::vector<std::uint16_t>& users, bool all) {
             ok = WriteRuleFile(JoinPath(folder, name + kRuleFileExt), bytes);
         }
         if (ok) {
-            WritePasswordList(s_.tree, files_, prompts_, folder, host_.MasterPasswordCode(),
-                              [this] { host_.ImportPasswordList(); });
+            ok = WritePasswordList(s_.tree, files_, prompts_, folder, host_.MasterPasswordCode(),
+                                   [this] { host_.ImportPasswordList(); });
             host_.AnnounceWorkingFolder(folder);
         }
     }

@@ -91,6 +91,12 @@ bool MemoryFileSystem::WriteFile(const std::u16string& path, const std::uint8_t*
     n.folder = false;
     if (n.attributes == 0) n.attributes = AttrNormal;
     n.time = ++clock_;
+    for (const std::u16string& prefix : failPrefixes_)
+        if (key.compare(0, prefix.size(), prefix) == 0) {
+            n.bytes.clear();
+            error = FileError::DiskFull;
+            return false;
+        }
     if (writeBudget_ && written_ + size > writeBudget_) {
         // The disk filled up part-way: the file is left holding what fitted.
         const std::size_t fit = writeBudget_ > written_ ? writeBudget_ - written_ : 0;

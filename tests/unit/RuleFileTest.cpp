@@ -377,9 +377,24 @@ TEST_F(RuleFileTest, UnwritablePasswordListIsSkippedOnCancel) {
     Node(u"C:\\Data").Item().SetPasswordCode(1);
     files.AddFolder(u"C:\\Work\\Quorva.QVP");  // a folder where the file goes
     prompts.Answer({IdCancel});
-    EXPECT_TRUE(builder.BuildRuleFiles());
+    EXPECT_FALSE(builder.BuildRuleFiles());
     EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_CANNOT_WRITE_QVP});
-    EXPECT_EQ(buildHost.imports, 1);
+    EXPECT_EQ(buildHost.imports, 0);
+}
+
+TEST_F(RuleFileTest, FailedPasswordListWriteKeepsTheOldFileAndImportsNothing) {
+    Node(u"C:\\Data").Item().SetPasswordCode(1);
+    files.AddFile(u"C:\\Work\\Quorva.QVP", {7, 7, 7});
+    files.SetAttributes(u"C:\\Work\\Quorva.QVP", AttrHidden | AttrSystem);
+    files.FailWritesStartingWith(u"C:\\Work\\Quorva.QVP");  // the disk is full
+    prompts.Answer({IdRetry, IdCancel});
+    EXPECT_FALSE(builder.BuildRuleFiles());
+    EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_CANNOT_WRITE_QVP, IDP_CANNOT_WRITE_QVP}));
+    EXPECT_EQ(Bytes(u"Quorva.QVP"), (std::vector<std::uint8_t>{7, 7, 7}));
+    std::uint32_t attributes = 0;
+    ASSERT_TRUE(files.GetAttributes(u"C:\\Work\\Quorva.QVP", attributes));
+    EXPECT_EQ(attributes, AttrHidden | AttrSystem);
+    EXPECT_EQ(buildHost.imports, 0);
 }
 
 TEST(RuleFileReaderTest, TruncatedOrDamagedRuleFilesAreErrors) {
