@@ -113,6 +113,10 @@ struct QvaFile {
 QvaFileHeader ReadQvaHeader(ArchiveReader& ar);
 std::vector<std::uint32_t> ReadStoredPermissions(ArchiveReader& ar, unsigned version);
 StoredUsers ReadStoredUsers(ArchiveReader& ar, unsigned version);
+// A string that names something (a user, a folder or file, a program, a filter's name or mask):
+// a U+0000 inside would end it early wherever it is passed on as a zero-terminated text, so the
+// name would mean something else to the driver than to the window. Such a string is a format error.
+std::u16string ReadStoredName(ArchiveReader& ar);
 std::vector<std::uint8_t> ReadStoredBlock(ArchiveReader& ar);
 StoredItem ReadStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind kind);
 StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version);
