@@ -1,5 +1,7 @@
 #include "platform/MemoryFileSystem.h"
 
+#include "platform/Paths.h"
+
 namespace qv {
 
 MemoryFileSystem::MemoryFileSystem() = default;
@@ -79,6 +81,10 @@ bool MemoryFileSystem::WriteFile(const std::u16string& path, const std::uint8_t*
     const std::u16string key = Key(path);
     if (!ParentIsFolder(key)) {
         error = FileError::PathNotFound;
+        return false;
+    }
+    if (path.size() > kMaxPathLength) {  // as Windows refuses it
+        error = FileError::BadPath;
         return false;
     }
     auto it = nodes_.find(key);

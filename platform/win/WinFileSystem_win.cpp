@@ -35,6 +35,11 @@ FileError FileErrorFromWin32(unsigned long code) {
 }
 
 bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_t>& out, FileError& error) {
+    return ReadFileLimited(path, (std::size_t{1} << 31) - 1, out, error);
+}
+
+bool WinFileSystem::ReadFileLimited(const std::u16string& path, std::size_t maxBytes,
+                                    std::vector<std::uint8_t>& out, FileError& error) {
     // Others may read the file while it is read; nobody may write it.
     HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -42,27 +47,35 @@ bool WinFileSystem::ReadFile(const std::u16string& path, std::vector<std::uint8_
         error = FileErrorFromWin32(GetLastError());
         return false;
     }
+    // The size is checked before anything is allocated or read.
     LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart < (1LL << 31);
-    if (ok) {
-        out.resize(static_cast<std::size_t>(size.QuadPart));
-        DWORD got = 0;
-        ok = out.empty() ||
-             (::ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &got, nullptr) && got == out.size());
+    if (!GetFileSizeEx(h, &size)) {
+        error = FileErrorFromWin32(GetLastError());
+        if (error == FileError::None) error = FileError::Other;
+        CloseHandle(h);
+        return false;
     }
+    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes ||
+        size.QuadPart >= (1LL << 31)) {
+        error = FileError::TooLarge;
+        CloseHandle(h);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    DWORD got = 0;
+    const bool ok =
+        bytes.empty() ||
+        (::ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
     error = ok ? FileError::None : FileErrorFromWin32(GetLastError());
     if (!ok && error == FileError::None) error = FileError::Other;
     CloseHandle(h);
+    if (ok) out = std::move(bytes);
     return ok;
 }
 
-bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
-                              FileError& error) {
-    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = FileErrorFromWin32(GetLastError());
-        return false;
-    }
+namespace {
+
+bool WriteAll(HANDLE h, const std::uint8_t* data, std::size_t size, FileError& error) {
     bool ok = true;
     std::size_t done = 0;
     while (ok && done < size) {
@@ -78,7 +91,46 @@ bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* da
     return ok;
 }
 
+}  // namespace
+
+bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                              FileError& error) {
+    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    return WriteAll(h, data, size, error);
+}
+
+bool WinFileSystem::WriteNewFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                                 FileError& error) {
+    // CREATE_NEW fails on anything already there, a file planted in advance included.
+    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? FileError::Exists
+                                                                          : FileErrorFromWin32(code);
+        return false;
+    }
+    return WriteAll(h, data, size, error);
+}
+
 bool WinFileSystem::MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) {
+    // An existing target is replaced in place: it keeps its permissions, owner and attributes.
+    if (GetFileAttributesW(W(to)) != INVALID_FILE_ATTRIBUTES) {
+        if (ReplaceFileW(W(to), W(from), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            error = FileError::None;
+            return true;
+        }
+        const DWORD code = GetLastError();
+        // File systems without ReplaceFileW fall back to a plain move.
+        if (code != ERROR_NOT_SUPPORTED && code != ERROR_CALL_NOT_IMPLEMENTED &&
+            code != ERROR_INVALID_FUNCTION) {
+            error = FileErrorFromWin32(code);
+            return false;
+        }
+    }
     if (!MoveFileExW(W(from), W(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = FileErrorFromWin32(GetLastError());
         return false;

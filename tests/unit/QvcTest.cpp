@@ -269,11 +269,12 @@ TEST_F(QvcTest, BuildThatCannotReplaceEveryFileRestoresTheEarlierOnes) {
 }
 
 TEST_F(QvcTest, UserNameTooLongForTheOutputFolderRefusesTheBuild) {
-    // The program refuses a user whose rule file's path would be longer than the longest path in
-    // the working folder; qvc's working folder is the output folder.
+    // The program refuses a user whose rule file's temporary path would be longer than the
+    // longest path in the working folder; qvc's working folder is the output folder.
     fs::create_directories(dir / "hostC");
     const fs::path outDir = dir / std::string(150, 'o');
-    const std::u16string name(kMaxPathLength - outDir.u16string().size() - std::size(u"\\.QVD") + 2, u'n');
+    const std::u16string name(
+        kMaxPathLength - kTempNameExtra - outDir.u16string().size() - std::size(u"\\.QVD") + 2, u'n');
     users.AppendUser(name, 1, {});
     const std::string doc = Put("doc.qva", Write());
     EXPECT_EQ(Run({"build", doc, "--out", outDir.string(), "--map", "c:=" + (dir / "hostC").string()}), 1);

@@ -4,6 +4,7 @@
 
 #include "document/PasswordList.h"
 #include "document/RuleFileReader.h"
+#include "platform/Paths.h"
 #include "res/resource.h"
 #include "support/DocumentFixture.h"
 
@@ -333,7 +334,18 @@ TEST_P(RuleFileNameTest, UserNameThatCannotBeAFileRefusesTheBuild) {
 
 INSTANTIATE_TEST_SUITE_P(Names, RuleFileNameTest,
                          ::testing::Values(u"..\\..\\Windows\\evil", u"a/b", u"c:x", u"", u"DEFAULT", u"x?",
-                                           std::u16string(300, u'n')));
+                                           std::u16string(300, u'n'),
+                                           // "C:\\Work\\" + name + ".QVD" of 255 and 259 units: the
+                                           // temporary beside it would be longer than a path can be
+                                           std::u16string(243, u'n'), std::u16string(247, u'n')));
+
+TEST_F(RuleFileTest, LongestUserNameWhoseTemporaryFitsIsBuilt) {
+    const std::u16string name(kMaxPathLength - kTempNameExtra - 12, u'n');
+    users.AppendUser(name, 1, {});
+    users.FindUser(1)->restrictions.SetFlag(PermGroupCommon, 1, PermRestricted);
+    ASSERT_TRUE(builder.BuildRuleFiles());
+    EXPECT_FALSE(Bytes(name + u".QVD").empty());
+}
 
 TEST_F(RuleFileTest, PasswordListHasEveryPathOfALockedNode) {
     buildHost.masterCode = 0x11223344;
