@@ -50,11 +50,26 @@ std::string PathToUtf8(const fs::path& p) {
     return std::string(u8.begin(), u8.end());
 }
 
-bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out) {
+// Reads a whole file of at most kMaxQvaFileBytes bytes (the largest of the three kinds); the size is
+// checked before anything is read.
+bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out, std::ostream& err) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size > kMaxQvaFileBytes) {
+        err << "qvc: " << PathToUtf8(path) << ": the file is larger than 64 MB, the largest file qvc reads\n";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
+        return false;
+    }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (in.bad()) {
+        err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
+        return false;
+    }
+    return true;
 }
 
 // Creates the file only when nothing of that name exists (a file, a folder or a link planted there
@@ -422,10 +437,7 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             return Usage(err, "cannot tell the kind of " + *file + " from its name; add --as qva|qvd|qvp");
     }
     std::vector<std::uint8_t> bytes;
-    if (!ReadHostFile(path, bytes)) {
-        err << "qvc: " << *file << ": cannot read the file\n";
-        return kExitFailed;
-    }
+    if (!ReadHostFile(path, bytes, err)) return kExitFailed;
     try {
         const std::string json = *kind == "qva"   ? DumpQva(bytes)
                                  : *kind == "qvd" ? DumpQvd(bytes)
@@ -684,10 +696,7 @@ int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlat
     if (!outDir) return Usage(err, "build needs --out DIR");
 
     std::vector<std::uint8_t> bytes;
-    if (!ReadHostFile(PathFromUtf8(*doc), bytes)) {
-        err << "qvc: " << *doc << ": cannot read the file\n";
-        return kExitFailed;
-    }
+    if (!ReadHostFile(PathFromUtf8(*doc), bytes, err)) return kExitFailed;
 
     std::unique_ptr<IShellNamespace> ns;
     if (!mapped && platform.realNamespace) ns = platform.realNamespace();

@@ -37,6 +37,9 @@ inline constexpr unsigned kQvaVersionCurrent = 1537;                      // 6 *
 inline constexpr unsigned kQvaVersionUser0Permissions = 1026;             // user 0's permissions stored
 inline constexpr unsigned kQvaVersionBlocks = kArchiveVersionItemBlocks;  // 1033
 inline constexpr unsigned kQvaVersionHeaderBlock = 1040;
+// The largest restrictions file that is opened (64 MiB); a document of 100,000 protected folders
+// takes a few megabytes. A larger file is refused before it is read, with a message.
+inline constexpr std::size_t kMaxQvaFileBytes = std::size_t{64} << 20;
 
 inline constexpr char16_t kQvaTagNT[] = u"QVNT";
 inline constexpr char16_t kQvaTag9x[] = u"QV9X";

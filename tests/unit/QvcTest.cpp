@@ -8,6 +8,7 @@
 
 #include "cli/Qvc.h"
 #include "document/PasswordList.h"
+#include "document/QvaFile.h"
 #include "platform/Paths.h"
 #include "support/DocumentFixture.h"
 
@@ -317,6 +318,18 @@ TEST_F(QvcTest, FilesPlantedBesideTheTargetsAreNotWrittenThrough) {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(outDir)) ++count;
     EXPECT_EQ(count, 5u);  // the two files and the three links, no temporary or saved copy
+}
+
+TEST_F(QvcTest, FileAboveTheSizeLimitIsRefusedBeforeItIsRead) {
+    const fs::path big = dir / "big.qva";
+    std::ofstream(big, std::ios::binary).close();
+    fs::resize_file(big, kMaxQvaFileBytes + 1);  // sparse: nothing is written
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", big.string()},
+                                                 {"build", big.string(), "--out", (dir / "out").string()}}) {
+        EXPECT_EQ(Run(args), 1) << args[0];
+        EXPECT_NE(err.str().find("larger than 64 MB"), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 }  // namespace
