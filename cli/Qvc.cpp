@@ -1,12 +1,23 @@
 #include "cli/Qvc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <span>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "cli/Json.h"
 #include "document/PasswordList.h"
@@ -39,11 +50,63 @@ std::string PathToUtf8(const fs::path& p) {
     return std::string(u8.begin(), u8.end());
 }
 
-bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out) {
+// Reads a whole file of at most kMaxQvaFileBytes bytes (the largest of the three kinds); the size is
+// checked before anything is read.
+bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out, std::ostream& err) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size > kMaxQvaFileBytes) {
+        err << "qvc: " << PathToUtf8(path) << ": the file is larger than 64 MB, the largest file qvc reads\n";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
+        return false;
+    }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (in.bad()) {
+        err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
+        return false;
+    }
+    return true;
+}
+
+// Creates the file only when nothing of that name exists (a file, a folder or a link planted there
+// is never opened), writes all bytes and flushes them to the disk.
+bool CreateNewHostFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+#endif
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
+#ifdef _WIN32
+        const int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
+#else
+        const ssize_t wrote = ::write(fd, bytes.data() + done, chunk);
+#endif
+        ok = wrote > 0;
+        if (ok) done += static_cast<std::size_t>(wrote);
+    }
+#ifdef _WIN32
+    ok = _commit(fd) == 0 && ok;
+    ok = _close(fd) == 0 && ok;
+#else
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+#endif
+    return ok;
+}
+
+// `target` with an unpredictable suffix.
+fs::path BesideName(const fs::path& target) {
+    fs::path p = target;
+    p += UnpredictableTempName(u"");
+    return p;
 }
 
 std::string Lower(std::string s) {
@@ -374,10 +437,7 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             return Usage(err, "cannot tell the kind of " + *file + " from its name; add --as qva|qvd|qvp");
     }
     std::vector<std::uint8_t> bytes;
-    if (!ReadHostFile(path, bytes)) {
-        err << "qvc: " << *file << ": cannot read the file\n";
-        return kExitFailed;
-    }
+    if (!ReadHostFile(path, bytes, err)) return kExitFailed;
     try {
         const std::string json = *kind == "qva"   ? DumpQva(bytes)
                                  : *kind == "qvd" ? DumpQvd(bytes)
@@ -514,9 +574,10 @@ bool ParseCode(const std::string& s, std::uint32_t& out) {
     }
 }
 
-// Moves the built files into `dir`: each is written beside its target first; only when all of them
-// are there do they replace the targets, the earlier files kept aside until every one is in place,
-// so that a failure puts back what was there. Then the other "*.QVD" files go, as in a full build.
+// Moves the built files into `dir`: each is written beside its target first, under a name nobody
+// can guess, created exclusively; only when all of them are there do they replace the targets.
+// A target is copied aside before it is replaced in one step (there is no moment without it), so
+// that a failure puts back what was there. Then the other "*.QVD" files go, as in a full build.
 bool Publish(MemoryFileSystem& stage, const std::u16string& stageFolder, const fs::path& dir,
              std::ostream& err) {
     std::vector<DirEntry> entries;
@@ -535,8 +596,9 @@ bool Publish(MemoryFileSystem& stage, const std::u16string& stageFolder, const f
     auto undo = [&] {
         std::error_code ignored;
         for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-            if (it->placed) fs::remove(it->target, ignored);
-            if (it->kept) fs::rename(it->saved, it->target, ignored);
+            if (it->placed && it->kept) fs::rename(it->saved, it->target, ignored);
+            if (it->placed && !it->kept) fs::remove(it->target, ignored);
+            if (!it->placed && it->kept) fs::remove(it->saved, ignored);
             if (it->written) fs::remove(it->temp, ignored);
         }
     };
@@ -549,25 +611,24 @@ bool Publish(MemoryFileSystem& stage, const std::u16string& stageFolder, const f
         const MemoryFileSystem::Node* node = stage.Find(JoinPath(stageFolder, e.name));
         Move& m = moves.emplace_back();
         m.target = dir / fs::path(e.name);
-        m.temp = m.target;
-        m.temp += ".qvc-tmp";
-        m.saved = m.target;
-        m.saved += ".qvc-old";
-        std::ofstream outFile(m.temp, std::ios::binary | std::ios::trunc);
-        m.written = static_cast<bool>(outFile);
-        if (outFile)
-            outFile.write(reinterpret_cast<const char*>(node->bytes.data()),
-                          static_cast<std::streamsize>(node->bytes.size()));
-        outFile.close();
-        if (!outFile) return fail("write", m.target);
+        m.temp = BesideName(m.target);
+        m.written = CreateNewHostFile(m.temp, node->bytes);
+        if (!m.written) {
+            // What is there under that name is not ours: it stays.
+            fs::remove(m.temp, ec);
+            return fail("write", m.target);
+        }
         // Only a file is replaced: a folder of that name stays.
         const fs::file_status st = fs::symlink_status(m.target, ec);
         if (fs::exists(st) && !fs::is_regular_file(st)) return fail("replace", m.target);
     }
     for (Move& m : moves) {
         if (fs::exists(fs::symlink_status(m.target, ec))) {
-            fs::rename(m.target, m.saved, ec);
-            if (ec) return fail("replace", m.target);
+            // The replaced file's permissions stay with the new one.
+            fs::permissions(m.temp, fs::status(m.target, ec).permissions(), ec);
+            m.saved = BesideName(m.target);
+            if (!fs::copy_file(m.target, m.saved, fs::copy_options::none, ec) || ec)
+                return fail("replace", m.target);
             m.kept = true;
         }
         fs::rename(m.temp, m.target, ec);
@@ -578,7 +639,12 @@ bool Publish(MemoryFileSystem& stage, const std::u16string& stageFolder, const f
     for (const Move& m : moves)
         if (m.kept) fs::remove(m.saved, ec);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::u16string name = it->path().filename().u16string();
+        std::u16string name;
+        try {
+            name = it->path().filename().u16string();
+        } catch (const std::system_error&) {
+            continue;  // not valid UTF-8: not a rule file of ours
+        }
         if (name.size() < 4 || !EqualsNoCase(std::u16string_view(name).substr(name.size() - 4), u".QVD"))
             continue;
         const bool built = std::any_of(entries.begin(), entries.end(),
@@ -630,10 +696,7 @@ int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlat
     if (!outDir) return Usage(err, "build needs --out DIR");
 
     std::vector<std::uint8_t> bytes;
-    if (!ReadHostFile(PathFromUtf8(*doc), bytes)) {
-        err << "qvc: " << *doc << ": cannot read the file\n";
-        return kExitFailed;
-    }
+    if (!ReadHostFile(PathFromUtf8(*doc), bytes, err)) return kExitFailed;
 
     std::unique_ptr<IShellNamespace> ns;
     if (!mapped && platform.realNamespace) ns = platform.realNamespace();
@@ -704,8 +767,10 @@ std::string QvcUsage() {
            "2 bad usage.\n";
 }
 
-int RunQvc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const QvcPlatform& platform) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const QvcPlatform& platform) {
     if (args.empty()) return Usage(err, "no command");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         out << QvcUsage();
@@ -715,6 +780,25 @@ int RunQvc(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (args[0] == "dump") return Dump(rest, out, err);
     if (args[0] == "build") return Build(rest, err, platform);
     return Usage(err, "unknown command " + args[0]);
+}
+
+}  // namespace
+
+int RunQvc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const QvcPlatform& platform) {
+    try {
+        return RunCommand(args, out, err, platform);
+    } catch (const std::bad_alloc&) {
+        err << "qvc: out of memory\n";
+    } catch (const std::system_error& e) {
+        if (e.code() == std::errc::illegal_byte_sequence)
+            err << "qvc: a host file or folder name is not valid UTF-8\n";
+        else
+            err << "qvc: " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "qvc: " << e.what() << "\n";
+    }
+    return kExitFailed;
 }
 
 }  // namespace qv::cli

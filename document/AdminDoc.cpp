@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/QvaFile.h"
 #include "base/Text.h"
 #include "res/resource.h"
 
@@ -18,6 +19,7 @@ CAdminDoc::CAdminDoc(IFileSystem& files, IPrompts& prompts, IFileDialogs& dialog
     }
     typeName.resize(std::min(typeName.size(), typeName.find(u'\n')));
     SetFileFilter(typeName + u"|*.qva|" + s.Get(AFX_IDS_ALLFILTER) + u"|*.*", u".qva");
+    SetMaxFileBytes(kMaxQvaFileBytes, IDP_QVA_TOO_LARGE);
 
     OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { DoSave(u""); });

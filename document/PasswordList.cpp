@@ -70,12 +70,10 @@ bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts,
                        const std::function<void()>& importQvp) {
     const std::u16string path = JoinPath(workingFolder, kPasswordListName);
     std::uint32_t oldAttributes = 0;
-    const bool hadFile = files.GetAttributes(path, oldAttributes);
-    if (hadFile) {
-        FileError ignored;
-        files.SetAttributes(path, AttrNormal);
-        files.RemoveFile(path, ignored);
-    }
+    const bool hadFile = files.GetAttributes(path, oldAttributes) && !(oldAttributes & AttrDirectory);
+    // The old file stays until the new one replaces it: a write that fails must not leave the
+    // driver without any password lock.
+    if (hadFile) files.SetAttributes(path, AttrNormal);
     const std::vector<std::uint8_t> bytes = EncodePasswordList(tree, masterCode);
     bool written = false;
     for (;;) {
@@ -87,9 +85,9 @@ bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts,
         }
         if (prompts.MsgFmt(MbRetryCancel | MbIconError, IDP_CANNOT_WRITE_QVP, {path}) != IdRetry) break;
     }
-    std::uint32_t now = 0;
-    if (files.GetAttributes(path, now)) files.SetAttributes(path, hadFile ? oldAttributes : AttrArchive);
-    if (importQvp) importQvp();
+    if (written || hadFile) files.SetAttributes(path, hadFile ? oldAttributes : AttrArchive);
+    // The core library reads the file only when it holds what was just built.
+    if (written && importQvp) importQvp();
     return written;
 }
 

@@ -33,10 +33,11 @@ inline constexpr char16_t kPasswordListName[] = u"Quorva.QVP";
 // The file's bytes for the tree's password-locked nodes.
 std::vector<std::uint8_t> EncodePasswordList(FolderTree& tree, std::uint32_t masterCode);
 
-// Writes "Quorva.QVP" into the working folder: the old file has its attributes cleared and is
-// deleted, the new one is written (message 7013 with Retry and Cancel when it cannot be; Cancel
-// skips it) and gets the old file's attributes (archive when there was none); `importQvp` runs in
-// every case. True when the file was written.
+// Writes "Quorva.QVP" into the working folder: the old file has its attributes cleared and stays
+// until the new one replaces it; the new one is written (message 7013 with Retry and Cancel when it
+// cannot be; Cancel skips it) and gets the old file's attributes (archive when there was none).
+// `importQvp` runs only when the file was written; after a failed write the old file is as it was.
+// True when the file was written.
 bool WritePasswordList(FolderTree& tree, IFileSystem& files, IPrompts& prompts,
                        const std::u16string& workingFolder, std::uint32_t masterCode,
                        const std::function<void()>& importQvp);

@@ -179,6 +179,18 @@ void WriteQva(ArchiveWriter& ar, const QvaParts& p, SystemVersion system) {
     p.blockB.Store(ar);
 }
 
+void ResetToNewDocument(QvaParts& p) {
+    p.users.ResetUserList();
+    p.tree.BuildTree();
+    p.filters.LoadDefaultFilters(false);
+    p.header.version = kQvaVersionCurrent;
+    p.header.legacy = false;
+    p.header.block.Reset();
+    p.blockA.Reset();
+    p.blockB.Reset();
+    p.folderBlock.Reset();
+}
+
 void ReadQva(ArchiveReader& ar, QvaParts& p, const QvaReadServices& s) {
     s.host.BeginReading();
     p.users.ResetUserList();
@@ -234,8 +246,9 @@ void ReadQva(ArchiveReader& ar, QvaParts& p, const QvaReadServices& s) {
             p.filters.LoadDefaultFilters(false);
         }
     } catch (...) {
-        // The user list is gone already; no tree of the earlier document or half of this one stays.
-        p.tree.BuildTree();
+        // Nothing of the earlier document or half of this one stays: the next save must not write
+        // a mixture of both.
+        ResetToNewDocument(p);
         s.host.RestoreIdleStatus();
         throw;
     }

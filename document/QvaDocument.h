@@ -64,6 +64,10 @@ void WriteQva(ArchiveWriter& ar, const QvaParts& parts, SystemVersion system);
 // Reads a document into the parts, replacing the user list, the tree, the trusted list, the
 // filters and the blocks. Throws ArchiveError (format or end of file); the tree is then built
 // afresh, so no half-read tree stays.
+// What a new document holds: only the Default user, the tree as built with the default trusted
+// programs, the default filters, and no header or window blocks.
+void ResetToNewDocument(QvaParts& parts);
+
 void ReadQva(ArchiveReader& ar, QvaParts& parts, const QvaReadServices& services);
 
 // What the document serializes: the QVA content of the frame and the views.

@@ -31,13 +31,21 @@ std::vector<std::uint32_t> ReadStoredPermissions(ArchiveReader& ar, unsigned ver
     return words;
 }
 
+std::u16string ReadStoredName(ArchiveReader& ar) {
+    const std::size_t offset = ar.Offset();
+    std::u16string s = ar.String();
+    if (s.find(u'\0') != std::u16string::npos)
+        throw ArchiveError(ArchiveErrorKind::Format, offset, "a name holding U+0000");
+    return s;
+}
+
 StoredUsers ReadStoredUsers(ArchiveReader& ar, unsigned version) {
     StoredUsers s;
     if (version >= kQvaVersionUser0Permissions) s.defaultPermissions = ReadStoredPermissions(ar, version);
     const std::uint16_t count = ar.Word();
     for (std::uint16_t k = 1; k <= count && k != 0; ++k) {
         StoredUser u;
-        u.name = ar.String();
+        u.name = ReadStoredName(ar);
         const std::size_t indexOffset = ar.Offset();
         u.index = ar.Word();
         if (u.index != k)
@@ -96,7 +104,7 @@ StoredNode ReadNodeRecord(ArchiveReader& ar, unsigned version, std::u16string na
 
 // The tree records, without recursion: `open` holds the nodes whose children are being read.
 void ReadTree(ArchiveReader& ar, unsigned version, std::vector<StoredNode>& nodes) {
-    std::u16string name = ar.String();
+    std::u16string name = ReadStoredName(ar);
     if (name == u":") return;
     nodes.push_back(ReadNodeRecord(ar, version, std::move(name)));
     const std::size_t bracketOffset = ar.Offset();
@@ -108,7 +116,7 @@ void ReadTree(ArchiveReader& ar, unsigned version, std::vector<StoredNode>& node
     std::uint32_t last = kNone;  // the record read last at the current level
     while (!open.empty()) {
         const std::size_t offset = ar.Offset();
-        std::u16string s = ar.String();
+        std::u16string s = ReadStoredName(ar);
         if (IsClose(s)) {
             last = open.back();
             open.pop_back();
@@ -141,7 +149,7 @@ StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version)
         throw ArchiveError(ArchiveErrorKind::Format, kindOffset, "unknown trusted-programs list kind");
     if (s.listKind == 2) {
         if (version >= kQvaVersionBlocks) s.listOption = ar.Dword() != 0;
-        for (std::u16string path = ar.String(); !path.empty(); path = ar.String())
+        for (std::u16string path = ReadStoredName(ar); !path.empty(); path = ReadStoredName(ar))
             s.list.push_back(std::move(path));
     }
     if (s.listKind != 0) s.extraBlock = ReadStoredBlock(ar);
@@ -151,10 +159,12 @@ StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version)
 
 std::vector<StoredFilter> ReadStoredFilters(ArchiveReader& ar, unsigned version) {
     std::vector<StoredFilter> filters;
-    for (std::u16string name = ar.String(); !name.empty(); name = ar.String()) {
+    for (std::u16string name = ReadStoredName(ar); !name.empty(); name = ReadStoredName(ar)) {
         StoredFilter f;
         f.texts[0] = std::move(name);
-        for (std::size_t c = 1; c < f.texts.size(); ++c) f.texts[c] = ar.String();
+        // The comments (the last text) are free text; the others are a name and masks.
+        for (std::size_t c = 1; c < f.texts.size(); ++c)
+            f.texts[c] = c + 1 < f.texts.size() ? ReadStoredName(ar) : ar.String();
         f.item = ReadStoredItem(ar, version, StoredItemKind::Filter);
         filters.push_back(std::move(f));
     }

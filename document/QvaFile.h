@@ -37,6 +37,9 @@ inline constexpr unsigned kQvaVersionCurrent = 1537;                      // 6 *
 inline constexpr unsigned kQvaVersionUser0Permissions = 1026;             // user 0's permissions stored
 inline constexpr unsigned kQvaVersionBlocks = kArchiveVersionItemBlocks;  // 1033
 inline constexpr unsigned kQvaVersionHeaderBlock = 1040;
+// The largest restrictions file that is opened (64 MiB); a document of 100,000 protected folders
+// takes a few megabytes. A larger file is refused before it is read, with a message.
+inline constexpr std::size_t kMaxQvaFileBytes = std::size_t{64} << 20;
 
 inline constexpr char16_t kQvaTagNT[] = u"QVNT";
 inline constexpr char16_t kQvaTag9x[] = u"QV9X";
@@ -113,6 +116,10 @@ struct QvaFile {
 QvaFileHeader ReadQvaHeader(ArchiveReader& ar);
 std::vector<std::uint32_t> ReadStoredPermissions(ArchiveReader& ar, unsigned version);
 StoredUsers ReadStoredUsers(ArchiveReader& ar, unsigned version);
+// A string that names something (a user, a folder or file, a program, a filter's name or mask):
+// a U+0000 inside would end it early wherever it is passed on as a zero-terminated text, so the
+// name would mean something else to the driver than to the window. Such a string is a format error.
+std::u16string ReadStoredName(ArchiveReader& ar);
 std::vector<std::uint8_t> ReadStoredBlock(ArchiveReader& ar);
 StoredItem ReadStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind kind);
 StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version);

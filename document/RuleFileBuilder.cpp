@@ -99,7 +99,9 @@ bool RuleFileBuilder::CheckNames(const std::vector<std::uint16_t>& users, const 
         upper.push_back(DriverUppercaseCopy(RuleFileName(static_cast<std::uint16_t>(k))));
     for (std::uint16_t user : users) {
         const std::u16string name = RuleFileName(user);
-        bool ok = UsableFileName(name) && JoinPath(folder, name + kRuleFileExt).size() <= kMaxPathLength;
+        // The file is written as a temporary beside it first, whose name is longer.
+        bool ok = UsableFileName(name) &&
+                  JoinPath(folder, name + kRuleFileExt).size() + kTempNameExtra <= kMaxPathLength;
         for (std::size_t k = 0; ok && k < upper.size(); ++k)
             if (k != user && upper[k] == upper[user]) ok = false;
         if (!ok) {
@@ -173,8 +175,8 @@ bool RuleFileBuilder::Build(const std::vector<std::uint16_t>& users, bool all) {
             ok = WriteRuleFile(JoinPath(folder, name + kRuleFileExt), bytes);
         }
         if (ok) {
-            WritePasswordList(s_.tree, files_, prompts_, folder, host_.MasterPasswordCode(),
-                              [this] { host_.ImportPasswordList(); });
+            ok = WritePasswordList(s_.tree, files_, prompts_, folder, host_.MasterPasswordCode(),
+                                   [this] { host_.ImportPasswordList(); });
             host_.AnnounceWorkingFolder(folder);
         }
     }

@@ -55,8 +55,11 @@ void Document::ReportSaveError(const std::u16string& path, FileError error) {
 bool Document::OnOpenDocument(const std::u16string& path) {
     std::vector<std::uint8_t> bytes;
     FileError error = FileError::None;
-    if (!files_.ReadFile(path, bytes, error)) {
-        ReportOpenError(path, error);
+    if (!files_.ReadFileLimited(path, maxFileBytes_, bytes, error)) {
+        if (error == FileError::TooLarge)
+            prompts_.MsgFmt(MbOk | MbIconExclamation, tooLargeMessage_, {path});
+        else
+            ReportOpenError(path, error);
         return false;
     }
     DeleteContents();

@@ -71,6 +71,13 @@ public:
     // Save As when `path` is empty (asks for a name), else writes `path`.
     bool DoSave(const std::u16string& path, bool replacePath = true);
 
+    // Files larger than `bytes` are refused before they are read, with message `messageId` (a
+    // printf text given the path). No limit until this is called.
+    void SetMaxFileBytes(std::size_t bytes, unsigned messageId) {
+        maxFileBytes_ = bytes;
+        tooLargeMessage_ = messageId;
+    }
+
     // The Save As dialog's filter text and default extension.
     void SetFileFilter(const std::u16string& filters, const std::u16string& defaultExt) {
         filters_ = filters;
@@ -92,6 +99,8 @@ private:
     bool modified_ = false;
     std::u16string filters_;
     std::u16string defaultExt_;
+    std::size_t maxFileBytes_ = static_cast<std::size_t>(-1);
+    unsigned tooLargeMessage_ = 0;
 };
 
 // Opens `path` into `doc` after the save question. A file that cannot be opened leaves the

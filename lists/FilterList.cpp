@@ -377,11 +377,19 @@ void FilterList::StoreSection(ArchiveWriter& ar) const {
 
 void FilterList::LoadSection(ArchiveReader& ar, unsigned version) {
     DeleteAllFilters();
+    // A U+0000 in a name or mask would cut it short in the rule files; only comments may hold one.
+    const auto text = [&ar](bool freeText) {
+        const std::size_t offset = ar.Offset();
+        std::u16string s = ar.String();
+        if (!freeText && s.find(u'\0') != std::u16string::npos)
+            throw ArchiveError(ArchiveErrorKind::Format, offset, "a filter text holding U+0000");
+        return s;
+    };
     try {
-        for (std::u16string name = ar.String(); !name.empty(); name = ar.String()) {
+        for (std::u16string name = text(false); !name.empty(); name = text(false)) {
             FilterTexts texts;
             texts[ColName] = std::move(name);
-            for (std::size_t c = 1; c < kFilterColumnCount; ++c) texts[c] = ar.String();
+            for (std::size_t c = 1; c < kFilterColumnCount; ++c) texts[c] = text(c == ColComments);
             auto item = std::make_unique<FilterItemData>();
             item->Load(ar, version);
             const std::size_t p = *SetFilterRow(true, kAtEnd, std::move(item), std::move(texts));

@@ -1,6 +1,17 @@
 #include "platform/Files.h"
 
+#include <random>
+
 namespace qv {
+
+std::u16string UnpredictableTempName(const std::u16string& path) {
+    static constexpr char16_t kHex[] = u"0123456789abcdef";
+    std::random_device random;
+    std::uint64_t bits = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    std::u16string name = path + u".~";
+    for (std::size_t i = 2; i < kTempNameExtra; ++i, bits >>= 4) name.push_back(kHex[bits & 0xF]);
+    return name;
+}
 
 bool WriteFileSafely(IFileSystem& fs, const std::u16string& path, const std::uint8_t* data, std::size_t size,
                      FileError& error) {
@@ -16,10 +27,16 @@ bool WriteFileSafely(IFileSystem& fs, const std::u16string& path, const std::uin
             return false;
         }
     }
-    const std::u16string temp = path + u".~tmp";
-    if (!fs.WriteFile(temp, data, size, error)) {
-        FileError ignored;
-        fs.RemoveFile(temp, ignored);
+    std::u16string temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = UnpredictableTempName(path);
+        if (fs.WriteNewFile(temp, data, size, error)) break;
+        // Someone else's file of that name is left alone.
+        if (error == FileError::Exists && attempt < 8) continue;
+        if (error != FileError::Exists) {
+            FileError ignored;
+            fs.RemoveFile(temp, ignored);
+        }
         return false;
     }
     if (!fs.MoveReplace(temp, path, error)) {

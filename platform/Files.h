@@ -21,6 +21,7 @@ enum class FileError {
     BadPath,
     Other,
     TooLarge,  // ReadFileLimited: the file is larger than the caller accepts
+    Exists,    // WriteNewFile: something of that name is there already
 };
 
 // Windows file attribute bits; carried unchanged through the seam.
@@ -64,7 +65,20 @@ public:
     // Creates or truncates the file and writes all bytes; on failure the file may be partial.
     virtual bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
                            FileError& error) = 0;
-    // Moves `from` over `to`, replacing `to` when it exists.
+    // Creates the file only when nothing of that name exists yet (an existing file or folder is
+    // never opened: Exists), writes all bytes and flushes them. Implementations that can create
+    // exclusively in one step (the Windows one) override this fallback.
+    virtual bool WriteNewFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                              FileError& error) {
+        std::uint32_t attributes = 0;
+        if (GetAttributes(path, attributes)) {
+            error = FileError::Exists;
+            return false;
+        }
+        return WriteFile(path, data, size, error);
+    }
+    // Moves `from` over `to`, replacing `to` when it exists; the replaced file's permissions and
+    // attributes stay with `to` where the system can keep them.
     virtual bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) = 0;
     virtual bool RemoveFile(const std::u16string& path, FileError& error) = 0;
 
@@ -92,8 +106,17 @@ public:
     }
 };
 
+// A temporary file beside a target adds this many units to the target's path: ".~" and twelve
+// hexadecimal digits.
+inline constexpr std::size_t kTempNameExtra = 14;
+
+// A temporary name beside `path` that nobody can guess in advance.
+std::u16string UnpredictableTempName(const std::u16string& path);
+
 // Writes `data` to a temporary file beside `path` and moves it over `path` only when the whole
-// write succeeded, so a failed save never damages the file that was there.
+// write succeeded, so a failed save never damages the file that was there. The temporary has an
+// unpredictable name and is created exclusively: a file planted beside the target is never
+// written to nor moved into its place.
 bool WriteFileSafely(IFileSystem& fs, const std::u16string& path, const std::uint8_t* data, std::size_t size,
                      FileError& error);
 

@@ -1,5 +1,7 @@
 #include "platform/MemoryFileSystem.h"
 
+#include "platform/Paths.h"
+
 namespace qv {
 
 MemoryFileSystem::MemoryFileSystem() = default;
@@ -81,6 +83,10 @@ bool MemoryFileSystem::WriteFile(const std::u16string& path, const std::uint8_t*
         error = FileError::PathNotFound;
         return false;
     }
+    if (path.size() > kMaxPathLength) {  // as Windows refuses it
+        error = FileError::BadPath;
+        return false;
+    }
     auto it = nodes_.find(key);
     if (it != nodes_.end() && (it->second.folder || (it->second.attributes & AttrReadOnly))) {
         error = FileError::AccessDenied;
@@ -91,6 +97,12 @@ bool MemoryFileSystem::WriteFile(const std::u16string& path, const std::uint8_t*
     n.folder = false;
     if (n.attributes == 0) n.attributes = AttrNormal;
     n.time = ++clock_;
+    for (const std::u16string& prefix : failPrefixes_)
+        if (key.compare(0, prefix.size(), prefix) == 0) {
+            n.bytes.clear();
+            error = FileError::DiskFull;
+            return false;
+        }
     if (writeBudget_ && written_ + size > writeBudget_) {
         // The disk filled up part-way: the file is left holding what fitted.
         const std::size_t fit = writeBudget_ > written_ ? writeBudget_ - written_ : 0;

@@ -29,6 +29,9 @@ public:
     const Node* Find(const std::u16string& path) const;
     // Writes fail with DiskFull once this many bytes have been written in total (0 = never).
     void FailWritesAfter(std::size_t bytes) { writeBudget_ = bytes; }
+    // Writes to paths that begin with this one (ignoring case) fail with DiskFull, as a file that
+    // does not fit any more would.
+    void FailWritesStartingWith(const std::u16string& path) { failPrefixes_.push_back(Key(path)); }
     void SetClock(FileTime now) { clock_ = now; }
     // CreateFolder refuses this path, as a folder without write permission would.
     void RefuseFolder(const std::u16string& path) { refused_.push_back(Key(path)); }
@@ -54,6 +57,7 @@ private:
 
     std::map<std::u16string, Node> nodes_;
     std::vector<std::u16string> refused_;
+    std::vector<std::u16string> failPrefixes_;
     std::size_t writeBudget_ = 0;
     std::size_t written_ = 0;
     FileTime clock_ = 132000000000000000ull;

@@ -1,6 +1,7 @@
 #include "platform/RegXmlTree.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "base/Text.h"
 #include "platform/Files.h"
@@ -383,18 +384,6 @@ TreeFileError ParseValueData(const std::vector<Token>& tokens, RegValue& v) {
     return TreeFileError::None;
 }
 
-bool NameGivenTwice(const std::vector<RegValue>& values, std::u16string_view name) {
-    for (const auto& v : values)
-        if (EqualsNoCase(v.name, name)) return true;
-    return false;
-}
-
-bool SubkeyGivenTwice(const std::vector<RegXmlTree>& keys, std::u16string_view name) {
-    for (const auto& k : keys)
-        if (EqualsNoCase(k.name, name)) return true;
-    return false;
-}
-
 }  // namespace
 
 bool ReadRegSubKeyToTree(IRegistry& registry, RegRoot root, std::u16string_view parentPath,
@@ -426,6 +415,11 @@ TreeParseResult ParseTreeText(std::string_view text, RegXmlTree& tree) {
 
     RegXmlTree root;
     std::vector<RegXmlTree*> open;  // keys whose "end" is still to come, outermost first
+    // The names given so far in each open key (upper-cased), so that each check is one look-up.
+    struct GivenNames {
+        std::unordered_set<std::u16string> subkeys, values;
+    };
+    std::vector<GivenNames> given;
     bool rootClosed = false;
     bool headerSeen = false;
     std::vector<Token> tokens;
@@ -473,22 +467,26 @@ TreeParseResult ParseTreeText(std::string_view text, RegXmlTree& tree) {
                 key = &root;
             } else {
                 auto& siblings = open.back()->subkeys;
-                if (SubkeyGivenTwice(siblings, name)) return {TreeFileError::BadName, lineNo};
+                if (!given.back().subkeys.insert(ToUpperAsciiCopy(name)).second)
+                    return {TreeFileError::BadName, lineNo};
                 siblings.emplace_back();
                 key = &siblings.back();
             }
             key->name = name;
             open.push_back(key);
+            given.emplace_back();
         } else if (keyword == "end") {
             if (tokens.size() != 1 || open.empty()) return {TreeFileError::BadSyntax, lineNo};
             open.pop_back();
+            given.pop_back();
             rootClosed = open.empty();
         } else if (keyword == "value") {
             if (open.empty()) return {TreeFileError::BadSyntax, lineNo};
             if (tokens.size() < 3 || !tokens[1].quoted) return {TreeFileError::BadSyntax, lineNo};
             RegValue v;
             v.name = tokens[1].text;
-            if (v.name.size() > kMaxValueNameUnits || NameGivenTwice(open.back()->values, v.name))
+            if (v.name.size() > kMaxValueNameUnits ||
+                !given.back().values.insert(ToUpperAsciiCopy(v.name)).second)
                 return {TreeFileError::BadName, lineNo};
             const TreeFileError e = ParseValueData(tokens, v);
             if (e != TreeFileError::None) return {e, lineNo};

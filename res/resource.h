@@ -476,6 +476,7 @@
 #define IDP_32BIT_ON_64BIT 7060
 #define IDP_RULE_FILE_TOO_LARGE 7070
 #define IDP_RULE_FILE_BAD_USER_NAME 7071
+#define IDP_QVA_TOO_LARGE 7072
 
 // ---- Messages of the core library stand-in
 #define IDP_CORE_DRIVER_FILE_MISSING 7901

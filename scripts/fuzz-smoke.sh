@@ -10,7 +10,7 @@ seconds=${2:-10}
 build=${QV_BUILD:-$(pwd)/build}/fuzz
 mkdir -p "$results"
 xml="$results/fuzz.xml"
-targets=(qva qvd qvp)
+targets=(qva qvd qvp cfg roundtrip)
 
 fail_all() {
   {
@@ -26,7 +26,7 @@ fail_all() {
 echo "== fuzz (${seconds} s a target)"
 if ! CC=clang CXX=clang++ cmake -S . -B "$build" -DQV_FUZZ=ON -DQV_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      >"$results/fuzz-build.log" 2>&1 ||
-   ! cmake --build "$build" -j2 --target fuzz_qva fuzz_qvd fuzz_qvp make_fuzz_seeds >>"$results/fuzz-build.log" 2>&1; then
+   ! cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}" make_fuzz_seeds >>"$results/fuzz-build.log" 2>&1; then
   tail -n 20 "$results/fuzz-build.log"
   fail_all "the fuzzers could not be built"
 fi
@@ -40,7 +40,9 @@ status=0
   for t in "${targets[@]}"; do
     mkdir -p "$corpus/$t" "$build/artifacts/$t"
     log="$results/fuzz_$t.log"
-    if "$build/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    # Inputs up to 256 KB, so that a record of thousands of users or a long list fits; an input that
+    # takes more than 5 s is reported like a crash.
+    if "$build/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=5 -max_len=262144 \
          -artifact_prefix="$build/artifacts/$t/" "$corpus/$t" >"$log" 2>&1; then
       echo "<testcase name=\"fuzz_$t\" status=\"run\" result=\"completed\"/>"
       echo "fuzz_$t: $(grep -Eo 'Done [0-9]+ runs.*' "$log" | tail -n 1)" >&2

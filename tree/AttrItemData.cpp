@@ -1,6 +1,7 @@
 #include "tree/AttrItemData.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/Archive.h"
@@ -151,11 +152,34 @@ void AttrItemData::Load(ArchiveReader& ar, unsigned version) {
     const std::uint8_t access = ReadAttrValue(ar);
     const std::uint8_t visibility = ReadAttrValue(ar);
     SetUserAttr(0, access, visibility);
+    // The same as SetUserAttr for each pair in turn, but with one look-up a pair: a record of
+    // thousands of users loads in linear time. Removed records leave a gap until the end.
+    std::unordered_map<std::uint16_t, std::size_t> where;
+    where.reserve(userAttrs_.size());
+    for (std::size_t i = 0; i < userAttrs_.size(); ++i) where.emplace(userAttrs_[i].user, i);
+    std::vector<bool> removed(userAttrs_.size(), false);
     for (std::uint16_t user = ar.Word(); user != 0; user = ar.Word()) {
         const std::uint8_t a = ReadAttrValue(ar);
         const std::uint8_t v = ReadAttrValue(ar);
-        SetUserAttr(user, a, v);
+        const bool set = a != 0 || v != 0;
+        const auto it = where.find(user);
+        if (it == where.end()) {
+            if (!set) continue;
+            where.emplace(user, userAttrs_.size());
+            userAttrs_.push_back({user, a, v});
+            removed.push_back(false);
+        } else if (set) {
+            userAttrs_[it->second].access = a;
+            userAttrs_[it->second].visibility = v;
+        } else {
+            removed[it->second] = true;
+            where.erase(it);
+        }
     }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < userAttrs_.size(); ++i)
+        if (!removed[i]) userAttrs_[kept++] = userAttrs_[i];
+    userAttrs_.resize(kept);
     if (version >= kArchiveVersionItemBlocks) reserved_.Load(ar);
 }
 

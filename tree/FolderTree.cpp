@@ -483,8 +483,20 @@ bool FolderTree::IsConfigured(const FolderNode& node) const {
 FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16string& name, bool isFile,
                                           IFindFolderPrompt& prompt) {
     if (!parent) return nullptr;
-    FolderNode* node = isFile ? InsertFileNode(*parent, InsertPos{parent->children_.size()}, name)
-                              : FindChild(*parent, name);
+    FolderNode* node = nullptr;
+    if (isFile) {
+        // Two records of one file (names that differ only in case) would give two nodes with
+        // different attributes: the first one counts, the later one is dropped on the next save.
+        InsertPos pos;
+        if (!FindFileInsertPos(*parent, name, pos)) {
+            storedNodeMissing_ = true;
+            return nullptr;
+        }
+        // Stored files go last, in the order they come.
+        node = InsertFileNode(*parent, InsertPos{parent->children_.size()}, name);
+    } else {
+        node = FindChild(*parent, name);
+    }
     if (node) return node;
 
     storedNodeMissing_ = true;

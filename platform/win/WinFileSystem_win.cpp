@@ -50,6 +50,7 @@ bool ReadWholeFile(const std::u16string& path, std::size_t maxBytes, std::vector
         error = FileErrorFromWin32(GetLastError());
         return false;
     }
+    // The size is checked before anything is allocated or read.
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
         error = FileErrorFromWin32(GetLastError());
@@ -86,13 +87,9 @@ bool WinFileSystem::ReadFileLimited(const std::u16string& path, std::size_t maxB
     return ReadWholeFile(path, maxBytes, out, error);
 }
 
-bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
-                              FileError& error) {
-    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = FileErrorFromWin32(GetLastError());
-        return false;
-    }
+namespace {
+
+bool WriteAll(HANDLE h, const std::uint8_t* data, std::size_t size, FileError& error) {
     bool ok = true;
     std::size_t done = 0;
     while (ok && done < size) {
@@ -108,7 +105,46 @@ bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* da
     return ok;
 }
 
+}  // namespace
+
+bool WinFileSystem::WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                              FileError& error) {
+    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    return WriteAll(h, data, size, error);
+}
+
+bool WinFileSystem::WriteNewFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                                 FileError& error) {
+    // CREATE_NEW fails on anything already there, a file planted in advance included.
+    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? FileError::Exists
+                                                                          : FileErrorFromWin32(code);
+        return false;
+    }
+    return WriteAll(h, data, size, error);
+}
+
 bool WinFileSystem::MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) {
+    // An existing target is replaced in place: it keeps its permissions, owner and attributes.
+    if (GetFileAttributesW(W(to)) != INVALID_FILE_ATTRIBUTES) {
+        if (ReplaceFileW(W(to), W(from), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            error = FileError::None;
+            return true;
+        }
+        const DWORD code = GetLastError();
+        // File systems without ReplaceFileW fall back to a plain move.
+        if (code != ERROR_NOT_SUPPORTED && code != ERROR_CALL_NOT_IMPLEMENTED &&
+            code != ERROR_INVALID_FUNCTION) {
+            error = FileErrorFromWin32(code);
+            return false;
+        }
+    }
     if (!MoveFileExW(W(from), W(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = FileErrorFromWin32(GetLastError());
         return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/QvaDocument.h"
+#include "document/RestrictionsModel.h"
 #include "platform/MemoryShellNamespace.h"
 
 namespace qv::fuzz {
@@ -45,25 +46,22 @@ struct Quiet : IPrompts,
     FindFolderAnswer Ask(const std::u16string&, bool) override { return {FindFolderAnswer::Skip, {}}; }
 };
 
+// A fresh model for every input, made by the program's one composition root.
 struct Model {
     Model() {
         ns.AddDrive(u"C:", DriveFixed);
         ns.AddFolder(u"C:\\Data\\Private");
         ns.AddFolder(u"C:\\Windows");
         ns.AddFile(u"C:\\Data\\a.txt");
-        tree.BuildTree();
+        model.tree.BuildTree();
     }
-    QvaParts Parts() { return {header, users, tree, filters, trusted, blockA, blockB, folderBlock}; }
+    QvaParts Parts() { return model.Parts(); }
     QvaReadServices Services() { return {quiet, quiet, quiet, SystemVersion{true, true}}; }
 
     Quiet quiet;
     MemoryShellNamespace ns;
-    TrustedPrograms trusted;
-    UserList users{[] {}};
-    FolderTree tree{ns, quiet, quiet, SystemVersion{true, true}};
-    FilterList filters{FilterListServices{quiet, quiet, quiet, users, SystemVersion{true, true}, [] {}}};
-    QvaHeaderState header;
-    Reserved blockA, blockB, folderBlock;
+    RestrictionsModel model{
+        RestrictionsServices{ns, quiet, quiet, quiet, quiet, quiet, SystemVersion{true, true}}};
 };
 
 }  // namespace qv::fuzz

@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qv::ParseQvaFile(ar);
     } catch (const qv::ArchiveError&) {
     }
-    static qv::fuzz::Model* model = new qv::fuzz::Model();
+    qv::fuzz::Model model;
     try {
         qv::ArchiveReader ar(data, size);
-        qv::QvaParts parts = model->Parts();
-        qv::ReadQva(ar, parts, model->Services());
+        qv::QvaParts parts = model.Parts();
+        qv::ReadQva(ar, parts, model.Services());
     } catch (const qv::ArchiveError&) {
     }
     DrawEverything(*model);

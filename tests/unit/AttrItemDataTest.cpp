@@ -264,6 +264,53 @@ TEST(ArchiveRecord, FolderItemRoundTripsEveryStoredField) {
     EXPECT_EQ(to.ReservedBlock(), from.ReservedBlock());
 }
 
+struct PairsCase {
+    const char* what;
+    std::vector<UserAttr> before;  // records the item holds when it is loaded
+    std::vector<UserAttr> pairs;   // the stored pairs, in file order
+};
+
+class LoadPairsTest : public ::testing::TestWithParam<PairsCase> {};
+
+TEST_P(LoadPairsTest, LoadingGivesWhatSettingEachPairInTurnGives) {
+    const PairsCase& c = GetParam();
+    FilterItemData expected, loaded;
+    for (const UserAttr& r : c.before) {
+        expected.SetUserAttr(r.user, r.access, r.visibility);
+        loaded.SetUserAttr(r.user, r.access, r.visibility);
+    }
+    for (const UserAttr& r : c.pairs) expected.SetUserAttr(r.user, r.access, r.visibility);
+    MemFile file;
+    ArchiveWriter w(file);
+    w.Byte(1);
+    w.Byte(2);
+    for (const UserAttr& r : c.pairs) {
+        w.Word(r.user);
+        w.Byte(r.access);
+        w.Byte(r.visibility);
+    }
+    w.Word(0);
+    w.Dword(0);
+    w.Dword(0);
+    const auto bytes = file.Bytes();
+    ArchiveReader r(bytes);
+    loaded.Load(r, 1537);
+    EXPECT_TRUE(r.AtEnd()) << c.what;
+    EXPECT_EQ(Records(loaded), Records(expected)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, LoadPairsTest,
+    ::testing::Values(PairsCase{"new records in order", {}, {{3, 1, 0}, {1, 0, 2}, {2, 3, 3}}},
+                      PairsCase{"a repeated user overwrites in place", {}, {{3, 1, 0}, {1, 2, 0}, {3, 0, 3}}},
+                      PairsCase{"two defaults make no record", {}, {{5, 0, 0}, {6, 1, 1}}},
+                      PairsCase{"removed, then set again: it moves to the end",
+                                {},
+                                {{1, 1, 0}, {2, 2, 0}, {1, 0, 0}, {3, 3, 0}, {1, 3, 3}}},
+                      PairsCase{"records held before are changed, removed or kept",
+                                {{4, 1, 1}, {7, 2, 2}, {9, 3, 3}},
+                                {{7, 0, 0}, {4, 3, 0}, {8, 1, 0}, {7, 2, 1}}}));
+
 TEST(ArchiveRecord, LayoutOfAFilterItem) {
     FilterItemData item;
     item.SetUserAttr(0, 3, 0);

@@ -1,4 +1,7 @@
 #include "framework/Document.h"
+#include "document/AdminDoc.h"
+#include "document/QvaFile.h"
+#include "res/resource.h"
 #include "platform/MemoryFileSystem.h"
 #include "FakePrompts.h"
 
@@ -97,6 +100,28 @@ TEST_F(DocumentTest, OpenFailuresReportAndLeaveAUsableDocument) {
     EXPECT_EQ(doc.PathName(), u"");
     EXPECT_EQ(doc.Title(), u"Untitled");
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, FileAboveTheLimitIsRefusedBeforeItIsRead) {
+    fs.AddFile(u"C:\\good.qva", Saved(u"kept"));
+    fs.AddFile(u"C:\\big.qva", Saved(u"far too long"));
+    ASSERT_TRUE(OpenDocumentFile(doc, u"C:\\good.qva"));
+    doc.SetMaxFileBytes(Saved(u"kept").size(), 7072);
+    EXPECT_FALSE(OpenDocumentFile(doc, u"C:\\big.qva"));
+    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{7072});
+    EXPECT_NE(prompts.asked[0].text.find(u"C:\\big.qva"), std::u16string::npos);
+    EXPECT_EQ(doc.text, u"kept");
+    EXPECT_EQ(doc.PathName(), u"C:\\good.qva");
+    // A file of exactly the limit opens.
+    fs.AddFile(u"C:\\same.qva", Saved(u"same"));
+    EXPECT_TRUE(OpenDocumentFile(doc, u"C:\\same.qva"));
+}
+
+TEST_F(DocumentTest, RestrictionsDocumentRefusesFilesAboveItsDocumentedLimit) {
+    CAdminDoc admin(fs, prompts, dialogs);
+    fs.AddFile(u"C:\\huge.qva", std::vector<std::uint8_t>(kMaxQvaFileBytes + 1, 0xFF));
+    EXPECT_FALSE(OpenDocumentFile(admin, u"C:\\huge.qva"));
+    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_QVA_TOO_LARGE});
 }
 
 TEST_F(DocumentTest, SaveQuestionAnswers) {

@@ -53,5 +53,63 @@ TEST(WriteFileSafely, MissingFolderReportsPathNotFound) {
     EXPECT_EQ(err, FileError::PathNotFound);
 }
 
+// Records where temporaries are created; refuses to open anything that exists.
+class RecordingFileSystem : public MemoryFileSystem {
+public:
+    bool WriteNewFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                      FileError& error) override {
+        created.push_back(path);
+        return MemoryFileSystem::WriteNewFile(path, data, size, error);
+    }
+    bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
+                   FileError& error) override {
+        if (Find(path)) overwritten.push_back(path);
+        return MemoryFileSystem::WriteFile(path, data, size, error);
+    }
+    std::vector<std::u16string> created, overwritten;
+};
+
+TEST(WriteFileSafely, TemporaryNamesCannotBeGuessedAndAreCreatedExclusively) {
+    RecordingFileSystem fs;
+    fs.AddFolder(u"C:\\Work");
+    FileError err;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WriteFileSafely(fs, u"C:\\Work\\Default.QVD", kNew.data(), kNew.size(), err));
+    ASSERT_EQ(fs.created.size(), 3u);
+    for (const std::u16string& temp : fs.created) {
+        EXPECT_EQ(temp.size(), std::u16string(u"C:\\Work\\Default.QVD").size() + kTempNameExtra);
+        EXPECT_EQ(temp.rfind(u"C:\\Work\\Default.QVD.~", 0), 0u);
+    }
+    EXPECT_NE(fs.created[0], fs.created[1]);
+    EXPECT_NE(fs.created[1], fs.created[2]);
+    EXPECT_TRUE(fs.overwritten.empty());
+}
+
+TEST(WriteFileSafely, PlantedTemporaryIsNeitherWrittenNorMovedIntoPlace) {
+    MemoryFileSystem fs;
+    fs.AddFile(u"C:\\Work\\Quorva.QVP", kOld);
+    // What a standard user could plant under the names a fixed scheme would use.
+    const std::vector<std::uint8_t> planted = {'x'};
+    for (const char16_t* name : {u"C:\\Work\\Quorva.QVP.~tmp", u"C:\\Work\\Quorva.QVP.tmp"})
+        fs.AddFile(name, planted);
+    FileError err;
+    ASSERT_TRUE(WriteFileSafely(fs, u"C:\\Work\\Quorva.QVP", kNew.data(), kNew.size(), err));
+    EXPECT_EQ(fs.Find(u"C:\\Work\\Quorva.QVP")->bytes, kNew);
+    EXPECT_EQ(fs.Find(u"C:\\Work\\Quorva.QVP.~tmp")->bytes, planted);
+    EXPECT_EQ(fs.Find(u"C:\\Work\\Quorva.QVP.tmp")->bytes, planted);
+}
+
+TEST(WriteNewFile, RefusesAnythingThatExists) {
+    MemoryFileSystem fs;
+    fs.AddFile(u"C:\\Work\\a", kOld);
+    fs.AddFolder(u"C:\\Work\\b");
+    for (const char16_t* path : {u"C:\\Work\\a", u"c:\\work\\A", u"C:\\Work\\b"}) {
+        FileError err = FileError::None;
+        EXPECT_FALSE(fs.WriteNewFile(path, kNew.data(), kNew.size(), err));
+        EXPECT_EQ(err, FileError::Exists);
+    }
+    EXPECT_EQ(fs.Find(u"C:\\Work\\a")->bytes, kOld);
+}
+
 }  // namespace
 }  // namespace qv

@@ -365,6 +365,146 @@ TEST_F(QvaTest, ValueAbove3IsAFormatErrorWhereverItIsStored) {
     }
 }
 
+// Where a file holds a string: a user's name, a trusted program, a folder, a file, a filter's
+// name, a mask, a comment.
+enum class Place { UserName, TrustedPath, FolderName, FileName, FilterName, FilterMask, FilterComment };
+
+std::vector<std::uint8_t> FileWithText(Place place, const std::u16string& text) {
+    const auto at = [&](Place p, std::u16string_view normal) {
+        return place == p ? text : std::u16string(normal);
+    };
+    OldFile f(u"QVNT", 1537);
+    f.Permissions(0);
+    f.W().Word(1);
+    f.W().String(at(Place::UserName, u"erin"));
+    f.W().Word(1);
+    f.Permissions(0);
+    f.W().Dword(0);  // block A
+    f.W().Int32(2);
+    f.W().Dword(0);
+    f.W().String(at(Place::TrustedPath, u"tool.exe"));
+    f.W().String(u"");
+    f.W().Dword(0);
+    f.Node(u"", 0, 0);
+    f.W().String(u"\\");
+    f.Node(u"C:", 0, 0);
+    f.W().String(u"\\");
+    f.Node(at(Place::FolderName, u"Data"), 3, 0);
+    f.W().String(u"\\");
+    f.W().String(at(Place::FileName, u"a.txt"));
+    f.W().Int32(1);
+    f.Item(2, 0);
+    f.W().String(u"/");
+    f.W().String(u"/");
+    f.W().String(u"/");
+    f.W().String(u":");
+    f.W().String(at(Place::FilterName, u"F"));
+    f.W().String(u"");
+    f.W().String(at(Place::FilterMask, u"*.doc"));
+    for (int i = 0; i < 4; ++i) f.W().String(u"");
+    f.W().String(at(Place::FilterComment, u"note"));
+    f.W().Byte(2);  // the filter's record: access, visibility, no users, reserved, own block
+    f.W().Byte(0);
+    f.W().Word(0);
+    f.W().Dword(0);
+    f.W().Dword(0);
+    f.W().String(u"");
+    f.W().Dword(0);  // block B
+    return f.Bytes();
+}
+
+struct ZeroCase {
+    const char* what;
+    Place place;
+    bool refused;
+};
+
+class QvaZeroTest : public QvaTest, public ::testing::WithParamInterface<ZeroCase> {};
+
+TEST_P(QvaZeroTest, ZeroUnitInANameOrPathIsAFormatError) {
+    const ZeroCase& c = GetParam();
+    ns.AddFile(u"C:\\Data\\a.txt");
+    // The same file without the zero reads.
+    Read(FileWithText(c.place, u"x.exe"));
+    if (c.refused) {
+        try {
+            Read(FileWithText(c.place, std::u16string(u"x.exe\0y.exe", 11)));
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.Kind(), ArchiveErrorKind::Format) << c.what;
+        }
+        const auto& list = trusted.trustedList;
+        for (const auto& path : list) EXPECT_EQ(path.find(u'\0'), std::u16string::npos) << c.what;
+    } else {
+        EXPECT_NO_THROW(Read(FileWithText(c.place, std::u16string(u"x\0y", 3)))) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, QvaZeroTest,
+                         ::testing::Values(ZeroCase{"a user's name", Place::UserName, true},
+                                           ZeroCase{"a trusted program", Place::TrustedPath, true},
+                                           ZeroCase{"a folder's name", Place::FolderName, true},
+                                           ZeroCase{"a file's name", Place::FileName, true},
+                                           ZeroCase{"a filter's name", Place::FilterName, true},
+                                           ZeroCase{"a mask", Place::FilterMask, true},
+                                           ZeroCase{"a comment", Place::FilterComment, false}));
+
+TEST_F(QvaTest, FileRecordsDifferingOnlyInCaseGiveOneFileNode) {
+    ns.AddFile(u"C:\\Data\\a.txt");
+    OldFile f(u"QVNT", 1537);
+    f.Permissions(0);
+    f.W().Word(0);
+    f.W().Dword(0);
+    f.W().Int32(1);
+    f.W().Dword(0);
+    f.Node(u"", 0, 0);
+    f.W().String(u"\\");
+    f.Node(u"C:", 0, 0);
+    f.W().String(u"\\");
+    f.Node(u"Data", 0, 0);
+    f.W().String(u"\\");
+    for (const char16_t* name : {u"a.txt", u"A.TXT"}) {
+        f.W().String(name);
+        f.W().Int32(1);
+        f.Item(name[0] == u'a' ? 2 : 3, 0);
+    }
+    f.W().String(u"/");
+    f.W().String(u"/");
+    f.W().String(u"/");
+    f.W().String(u":");
+    f.W().String(u"");
+    f.W().Dword(0);
+    Read(f.Bytes());
+    const FolderNode* data = tree.FindNode(u"C:\\Data", false);
+    ASSERT_NE(data, nullptr);
+    std::vector<AttrPair> fileAttrs;
+    for (const auto& c : data->Children())
+        if (c->IsFile()) fileAttrs.push_back(c->Item().GetUserAttr(0));
+    EXPECT_EQ(fileAttrs, std::vector<AttrPair>{(AttrPair{2, 0})});
+    EXPECT_TRUE(tree.StoredNodeMissing());  // saving drops the second record
+    EXPECT_TRUE(findFolder.asked.empty());
+}
+
+TEST_F(QvaTest, FailedReadLeavesExactlyANewDocument) {
+    // What a new document holds.
+    users.ResetUserList();
+    tree.BuildTree();
+    filters.LoadDefaultFilters(false);
+    const std::vector<std::uint8_t> fresh = Write();
+
+    FillDocument();
+    const std::vector<std::uint8_t> full = Write();
+    // Cut inside the user section, inside the folder section and inside the filter section.
+    for (const std::size_t keep : {std::size_t{40}, full.size() / 2, full.size() - 8}) {
+        Read(full);
+        const std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep));
+        EXPECT_THROW(Read(cut), ArchiveError) << "cut at " << keep;
+        EXPECT_EQ(Write(), fresh) << "cut at " << keep;
+        EXPECT_EQ(header.version, kQvaVersionCurrent);
+        EXPECT_FALSE(header.legacy);
+    }
+}
+
 TEST_F(QvaTest, MissingFolderIsSkippedWithItsSubtreeAndTheRestLoads) {
     ns.AddFolder(u"C:\\Gone\\Deep");
     Node(u"C:\\Gone").Item().SetUserAttr(0, 3, 0);

@@ -8,6 +8,7 @@
 
 #include "cli/Qvc.h"
 #include "document/PasswordList.h"
+#include "document/QvaFile.h"
 #include "platform/Paths.h"
 #include "support/DocumentFixture.h"
 
@@ -269,11 +270,12 @@ TEST_F(QvcTest, BuildThatCannotReplaceEveryFileRestoresTheEarlierOnes) {
 }
 
 TEST_F(QvcTest, UserNameTooLongForTheOutputFolderRefusesTheBuild) {
-    // The program refuses a user whose rule file's path would be longer than the longest path in
-    // the working folder; qvc's working folder is the output folder.
+    // The program refuses a user whose rule file's temporary path would be longer than the
+    // longest path in the working folder; qvc's working folder is the output folder.
     fs::create_directories(dir / "hostC");
     const fs::path outDir = dir / std::string(150, 'o');
-    const std::u16string name(kMaxPathLength - outDir.u16string().size() - std::size(u"\\.QVD") + 2, u'n');
+    const std::u16string name(
+        kMaxPathLength - kTempNameExtra - outDir.u16string().size() - std::size(u"\\.QVD") + 2, u'n');
     users.AppendUser(name, 1, {});
     const std::string doc = Put("doc.qva", Write());
     EXPECT_EQ(Run({"build", doc, "--out", outDir.string(), "--map", "c:=" + (dir / "hostC").string()}), 1);
@@ -286,6 +288,48 @@ TEST_F(QvcTest, UserNameTooLongForTheOutputFolderRefusesTheBuild) {
     EXPECT_EQ(Run({"build", fits, "--out", outDir.string(), "--map", "c:=" + (dir / "hostC").string()}), 0)
         << err.str();
     EXPECT_TRUE(fs::exists(outDir / (ToUtf8(name.substr(1)) + ".QVD")));
+}
+
+TEST_F(QvcTest, HostNameThatIsNotUtf8IsAnErrorWithExit1) {
+    Node(u"C:\\Data").Item().SetUserAttr(0, 3, 0);
+    const std::string doc = Put("doc.qva", Write());
+    fs::create_directories(dir / "hostC" / "Data");
+    fs::create_directories(dir / "hostC" / std::string("bad\xff"));
+    const fs::path outDir = dir / "out";
+    EXPECT_EQ(Run({"build", doc, "--out", outDir.string(), "--map", "c:=" + (dir / "hostC").string()}), 1);
+    EXPECT_NE(err.str().find("not valid UTF-8"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(outDir));
+}
+
+TEST_F(QvcTest, FilesPlantedBesideTheTargetsAreNotWrittenThrough) {
+    const std::string doc = Put("doc.qva", Write());
+    fs::create_directories(dir / "hostC");
+    const fs::path outDir = dir / "out";
+    fs::create_directories(outDir);
+    Put("out/Default.QVD", {1, 2});
+    // Links under the names a fixed scheme would use, pointing at a file of someone else.
+    const std::string victim = Put("victim", {7});
+    for (const char* name : {"Default.QVD.qvc-tmp", "Default.QVD.qvc-old", "Quorva.QVP.qvc-tmp"})
+        fs::create_symlink(victim, outDir / name);
+    ASSERT_EQ(Run({"build", doc, "--out", outDir.string(), "--map", "c:=" + (dir / "hostC").string()}), 0)
+        << err.str();
+    EXPECT_EQ(Get(victim), std::vector<std::uint8_t>{7});
+    EXPECT_EQ(fs::file_size(outDir / "Default.QVD"), 62u);
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(outDir)) ++count;
+    EXPECT_EQ(count, 5u);  // the two files and the three links, no temporary or saved copy
+}
+
+TEST_F(QvcTest, FileAboveTheSizeLimitIsRefusedBeforeItIsRead) {
+    const fs::path big = dir / "big.qva";
+    std::ofstream(big, std::ios::binary).close();
+    fs::resize_file(big, kMaxQvaFileBytes + 1);  // sparse: nothing is written
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", big.string()},
+                                                 {"build", big.string(), "--out", (dir / "out").string()}}) {
+        EXPECT_EQ(Run(args), 1) << args[0];
+        EXPECT_NE(err.str().find("larger than 64 MB"), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 }  // namespace

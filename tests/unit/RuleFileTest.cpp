@@ -4,6 +4,7 @@
 
 #include "document/PasswordList.h"
 #include "document/RuleFileReader.h"
+#include "platform/Paths.h"
 #include "res/resource.h"
 #include "support/DocumentFixture.h"
 
@@ -345,7 +346,18 @@ TEST_P(RuleFileNameTest, UserNameThatCannotBeAFileRefusesTheBuild) {
 
 INSTANTIATE_TEST_SUITE_P(Names, RuleFileNameTest,
                          ::testing::Values(u"..\\..\\Windows\\evil", u"a/b", u"c:x", u"", u"DEFAULT", u"x?",
-                                           std::u16string(300, u'n')));
+                                           std::u16string(300, u'n'),
+                                           // "C:\\Work\\" + name + ".QVD" of 255 and 259 units: the
+                                           // temporary beside it would be longer than a path can be
+                                           std::u16string(243, u'n'), std::u16string(247, u'n')));
+
+TEST_F(RuleFileTest, LongestUserNameWhoseTemporaryFitsIsBuilt) {
+    const std::u16string name(kMaxPathLength - kTempNameExtra - 12, u'n');
+    users.AppendUser(name, 1, {});
+    users.FindUser(1)->restrictions.SetFlag(PermGroupCommon, 1, PermRestricted);
+    ASSERT_TRUE(builder.BuildRuleFiles());
+    EXPECT_FALSE(Bytes(name + u".QVD").empty());
+}
 
 TEST_F(RuleFileTest, PasswordListHasEveryPathOfALockedNode) {
     buildHost.masterCode = 0x11223344;
@@ -389,9 +401,24 @@ TEST_F(RuleFileTest, UnwritablePasswordListIsSkippedOnCancel) {
     Node(u"C:\\Data").Item().SetPasswordCode(1);
     files.AddFolder(u"C:\\Work\\Quorva.QVP");  // a folder where the file goes
     prompts.Answer({IdCancel});
-    EXPECT_TRUE(builder.BuildRuleFiles());
+    EXPECT_FALSE(builder.BuildRuleFiles());
     EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_CANNOT_WRITE_QVP});
-    EXPECT_EQ(buildHost.imports, 1);
+    EXPECT_EQ(buildHost.imports, 0);
+}
+
+TEST_F(RuleFileTest, FailedPasswordListWriteKeepsTheOldFileAndImportsNothing) {
+    Node(u"C:\\Data").Item().SetPasswordCode(1);
+    files.AddFile(u"C:\\Work\\Quorva.QVP", {7, 7, 7});
+    files.SetAttributes(u"C:\\Work\\Quorva.QVP", AttrHidden | AttrSystem);
+    files.FailWritesStartingWith(u"C:\\Work\\Quorva.QVP");  // the disk is full
+    prompts.Answer({IdRetry, IdCancel});
+    EXPECT_FALSE(builder.BuildRuleFiles());
+    EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_CANNOT_WRITE_QVP, IDP_CANNOT_WRITE_QVP}));
+    EXPECT_EQ(Bytes(u"Quorva.QVP"), (std::vector<std::uint8_t>{7, 7, 7}));
+    std::uint32_t attributes = 0;
+    ASSERT_TRUE(files.GetAttributes(u"C:\\Work\\Quorva.QVP", attributes));
+    EXPECT_EQ(attributes, AttrHidden | AttrSystem);
+    EXPECT_EQ(buildHost.imports, 0);
 }
 
 TEST(RuleFileReaderTest, TruncatedOrDamagedRuleFilesAreErrors) {
@@ -400,6 +427,143 @@ TEST(RuleFileReaderTest, TruncatedOrDamagedRuleFilesAreErrors) {
     for (std::size_t n = 1; n < empty62.size(); ++n)
         EXPECT_THROW(ParseQvdFile(std::span(empty62.data(), n)), ArchiveError);
 }
+
+// A rule file around the given sections, with a header that matches their lengths.
+std::vector<std::uint8_t> QvdBytes(const std::array<Units, 4>& sections, std::uint16_t endMarker = 5530,
+                                   const Units& trailing = {}) {
+    Units u = {0x1000, 0x8000, 2050, 0};
+    std::size_t sum = 30;
+    for (const Units& sec : sections) {
+        u.push_back(static_cast<std::uint16_t>(sec.size()));
+        sum += sec.size();
+    }
+    u.push_back(0);
+    u.push_back(static_cast<std::uint16_t>(sum));
+    u.resize(30, 0);
+    for (const Units& sec : sections) u.insert(u.end(), sec.begin(), sec.end());
+    u.push_back(endMarker);
+    u.insert(u.end(), trailing.begin(), trailing.end());
+    std::vector<std::uint8_t> bytes;
+    for (std::uint16_t x : u) {
+        bytes.push_back(static_cast<std::uint8_t>(x));
+        bytes.push_back(static_cast<std::uint8_t>(x >> 8));
+    }
+    return bytes;
+}
+
+// Folder levels nested `depth` deep, each holding one entry "A" with the next level.
+Units NestedLevels(std::size_t depth) {
+    Units level = {0, 1, 1, 0, 0};
+    for (std::size_t d = 1; d < depth; ++d) {
+        Units outer = {0, 1, 1, 0, 1, 'A', 0, 1, 1, static_cast<std::uint16_t>(level.size())};
+        outer.insert(outer.end(), level.begin(), level.end());
+        outer.push_back(0);
+        outer.push_back(0);
+        level = std::move(outer);
+    }
+    return level;
+}
+
+struct MalformedQvdCase {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    ArchiveErrorKind kind;
+};
+
+class MalformedQvdTest : public ::testing::TestWithParam<MalformedQvdCase> {};
+
+TEST_P(MalformedQvdTest, IsRefusedWithItsKindOfError) {
+    const MalformedQvdCase& c = GetParam();
+    try {
+        ParseQvdFile(c.bytes);
+        ADD_FAILURE() << c.what << " was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Kind(), c.kind) << c.what << ": " << e.what();
+        EXPECT_LE(e.Offset(), c.bytes.size()) << c.what;
+    }
+}
+
+std::vector<std::uint8_t> OddLength() {
+    auto b = QvdBytes({});
+    b.push_back(0);
+    return b;
+}
+
+std::vector<std::uint8_t> WrongEndOffset() {
+    auto b = QvdBytes({});
+    b[18] = 31;
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MalformedQvdTest,
+    ::testing::Values(
+        MalformedQvdCase{"a bad end marker", QvdBytes({}, 5531), ArchiveErrorKind::Format},
+        MalformedQvdCase{"data after the end marker", QvdBytes({}, 5530, {0}), ArchiveErrorKind::Format},
+        MalformedQvdCase{"an odd number of bytes", OddLength(), ArchiveErrorKind::Format},
+        MalformedQvdCase{"an end offset that does not match", WrongEndOffset(), ArchiveErrorKind::Format},
+        MalformedQvdCase{"a filter entry longer than its section", QvdBytes({Units{}, Units{50, 0, 0}}),
+                         ArchiveErrorKind::EndOfFile},
+        MalformedQvdCase{"a mask list running past its entry", QvdBytes({Units{}, Units{3, 9, 2, 'x', 0}}),
+                         ArchiveErrorKind::EndOfFile},
+        MalformedQvdCase{"a mask running past its list",
+                         QvdBytes({Units{}, Units{10, 3, 5, 'x', 0, 0, 0, 0, 0, 0, 1, 0}}),
+                         ArchiveErrorKind::EndOfFile},
+        MalformedQvdCase{"a level longer than its entry",
+                         QvdBytes({Units{0, 1, 1, 0, 1, 'A', 0, 1, 1, 40, 0, 0}}),
+                         ArchiveErrorKind::EndOfFile},
+        MalformedQvdCase{"folder levels nested deeper than 256",
+                         QvdBytes({NestedLevels(kMaxRuleLevelDepth + 2)}), ArchiveErrorKind::Format},
+        MalformedQvdCase{"a trusted program without its end", QvdBytes({Units{}, Units{}, Units{1, 'A'}}),
+                         ArchiveErrorKind::EndOfFile},
+        MalformedQvdCase{"a listing whose end is not two 0 units",
+                         QvdBytes({Units{}, Units{}, Units{}, Units{'A', 0, 0, 7}}),
+                         ArchiveErrorKind::Format}));
+
+TEST(RuleFileReaderTest, NestingUpToTheLimitReads) {
+    const QvdFile f = ParseQvdFile(QvdBytes({NestedLevels(kMaxRuleLevelDepth + 1)}));
+    std::size_t depth = 0;
+    for (const QvdLevel* l = f.tree.get(); l; l = l->entries.empty() ? nullptr : l->entries[0].level.get())
+        ++depth;
+    EXPECT_EQ(depth, kMaxRuleLevelDepth + 1);
+}
+
+struct MalformedQvpCase {
+    const char* what;
+    std::size_t keepHeader;          // bytes of a valid header kept
+    std::vector<std::uint8_t> rest;  // what follows them
+    ArchiveErrorKind kind;
+};
+
+class MalformedQvpTest : public ::testing::TestWithParam<MalformedQvpCase> {};
+
+TEST_P(MalformedQvpTest, IsRefusedWithItsKindOfError) {
+    const MalformedQvpCase& c = GetParam();
+    const QVP_DATA header;
+    std::vector<std::uint8_t> bytes(header.bytes.begin(),
+                                    header.bytes.begin() + static_cast<std::ptrdiff_t>(c.keepHeader));
+    bytes.insert(bytes.end(), c.rest.begin(), c.rest.end());
+    try {
+        ParseQvpFile(bytes);
+        ADD_FAILURE() << c.what << " was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Kind(), c.kind) << c.what << ": " << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MalformedQvpTest,
+    ::testing::Values(
+        MalformedQvpCase{"an empty file", 0, {}, ArchiveErrorKind::EndOfFile},
+        MalformedQvpCase{"half a header", 10, {}, ArchiveErrorKind::EndOfFile},
+        MalformedQvpCase{"a header of another file", 0, std::vector<std::uint8_t>(26, 0x41),
+                         ArchiveErrorKind::Format},
+        MalformedQvpCase{"no end", 20, {}, ArchiveErrorKind::EndOfFile},
+        MalformedQvpCase{
+            "a record without its terminator", 20, {5, 0, 0, 0, 'C', 0, ':', 0}, ArchiveErrorKind::EndOfFile},
+        MalformedQvpCase{"a code cut short", 20, {5, 0}, ArchiveErrorKind::EndOfFile},
+        MalformedQvpCase{"an end without its 16-bit 0", 20, {0, 0, 0, 0, 1, 0}, ArchiveErrorKind::Format},
+        MalformedQvpCase{"data after the end", 20, {0, 0, 0, 0, 0, 0, 9}, ArchiveErrorKind::Format}));
 
 }  // namespace
 }  // namespace qv::test
