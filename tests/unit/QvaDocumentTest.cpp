@@ -359,9 +359,9 @@ TEST_F(QvaTest, ValueAbove3IsAFormatErrorWhereverItIsStored) {
             EXPECT_EQ(e.Kind(), ArchiveErrorKind::Format);
         }
         EXPECT_EQ(tree.Computer()->Item().GetUserAttr(0), (AttrPair{0, 0}));
-        if (c.filter) {
-            EXPECT_EQ(filters.Count(), 0u);
-        }
+        // A failed read leaves a new document: the default filters, none named "Docs".
+        for (std::size_t i = 0; i < filters.Count(); ++i)
+            EXPECT_NE(filters.GetFilterRow(i)->texts[0], u"Docs");
     }
 }
 
