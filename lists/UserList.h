@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,7 +87,10 @@ public:
     explicit UserList(std::function<void()> markModified);
 
     // Attribute holders, in the order the user-wide operations visit them (tree, then filters).
-    void AddStore(IUserAttributeStore& store) { stores_.push_back(&store); }
+    // Each store once: adding one again changes nothing.
+    void AddStore(IUserAttributeStore& store) {
+        if (std::find(stores_.begin(), stores_.end(), &store) == stores_.end()) stores_.push_back(&store);
+    }
     void SetView(IUserListView* view) { view_ = view; }
 
     // Only the Default entry is left, and it is current. Refreshes no attribute view.
