@@ -1,4 +1,5 @@
 #include "app/SettingsCommand.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -93,7 +94,7 @@ bool RunSettingsCommand(SettingsCommandContext& ctx) {
     const bool shellMenuShown = fields.shellMenuCommands;
     if (!ctx.dialog.Run(fields)) return false;
 
-    ctx.host.ShowStatus(IDS_APPLYING_SETTINGS);
+    ctx.host.ShowStatus(IDS_STATUS_APPLYING_SETTINGS);
     ctx.host.BeginWaitCursor();
     const bool removableBefore = ctx.opts.appOptions.IsOn(AppOpt::RemovableDrives);
     StoreFields(fields, ctx.opts);
@@ -115,7 +116,7 @@ bool RunSettingsCommand(SettingsCommandContext& ctx) {
     ctx.host.UpdateKeyMonitor(s.IsOn(ShellOpt::PromptToLockOnClose), s.IsOn(ShellOpt::AutoLockOnClose),
                               s.IsOn(ShellOpt::NoPasswordPrompts));
     ctx.host.EndWaitCursor();
-    if (removableChanged) ctx.host.PostCommand(ID_REFRESH_COMMAND);
+    if (removableChanged) ctx.host.PostCommand(ID_REFRESH);
     return true;
 }
 

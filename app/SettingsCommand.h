@@ -9,12 +9,6 @@
 
 namespace qv {
 
-enum : unsigned {
-    ID_SETTINGS_COMMAND = 34103,
-    ID_REFRESH_COMMAND = 34505,
-    IDS_APPLYING_SETTINGS = 2009,
-};
-
 // The fields of the dialog's pages, one per control. Inverted check boxes are held as shown.
 struct SettingsDialogFields {
     std::uint32_t page = 0;  // page to open on; after OK the page shown last

@@ -58,9 +58,6 @@ public:
 // runs the dialog and reads `from` and `to` after OK.
 class DlgCopyUserModel {
 public:
-    static constexpr unsigned kPermissionsCaption = 7019;  // "Copy Permissions"
-    static constexpr unsigned kPermissionsLabel = 7020;    // "Copy all permissions:"
-
     DlgCopyUserModel(std::vector<std::u16string> shownNames, std::uint16_t initialFrom,
                      std::uint16_t initialTo, bool permissions)
         : names(std::move(shownNames)), from(initialFrom), to(initialTo), permissionsVariant(permissions) {}

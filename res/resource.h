@@ -104,6 +104,8 @@
 #define ID_FILE_MRU_FILE2 57617
 #define ID_FILE_MRU_FILE3 57618
 #define ID_FILE_MRU_FILE4 57619
+// The last id of the framework's recent-file range; the menu shows as many as the list holds.
+#define ID_FILE_MRU_LAST 57631
 // Reset Folder / Reset File / Reset Filter.
 #define ID_EDIT_CLEAR 57632
 #define ID_EDIT_CUT 57635

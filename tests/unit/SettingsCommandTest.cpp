@@ -7,6 +7,7 @@
 #include "SettingsFakes.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/MemoryRegistry.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(SettingsCommandFixture, AFailedRegistrationShowsItsMessageAndTheRestStill
     driver.failRegister = true;
     dialog.edit = [](SettingsDialogFields& f) { f.enableAtWindowsStartup = true; };
     EXPECT_TRUE(RunSettingsCommand(ctx));
-    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDS_CANNOT_CONFIGURE_STARTUP});
+    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDP_STARTUP_OPTIONS_FAILED});
     EXPECT_EQ(host.calls.back(), "wait off");
 }
 
