@@ -1,91 +1,87 @@
 #include "app/SettingsCommand.h"
+#include "res/resource.h"
 
 namespace qv {
 
-SettingsDialogFields FillSettingsFields(const AppOpts& opts, IDriverRegistration& driver,
-                                        ISettingsCommandHost& host) {
-    const CSOptsLoader& a = opts.appOptions;
-    const CSOptsLoader& s = opts.shellOptions;
-    SettingsDialogFields f;
-    f.page = opts.settingsPage;
-    // The real registration, not bit 0x20: the two disagree when something else changed it.
-    f.enableAtWindowsStartup = driver.IsRegisteredDriverAndMonitor();
-    f.screenSaverReenable = opts.screenSaverReenable;
-    f.removableDrives = a.IsOn(AppOpt::RemovableDrives);
-    f.enablePermissions = !a.IsOn(AppOpt::PermissionsOff);
-    f.protectFromTaskManager = s.IsOn(ShellOpt::ProtectFromTaskManager);
-    f.protectPasswordPrompts = !s.IsOn(ShellOpt::PromptsNotProtected);
-    f.shellMenuCommands = s.IsOn(ShellOpt::ShellMenuCommands) && host.ShellMenuInstalled();
-    f.noPasswordPrompts = s.IsOn(ShellOpt::NoPasswordPrompts);
-    f.noPasswordWhenLocking = s.IsOn(ShellOpt::NoPasswordWhenLocking);
-    f.cleanHistoryLists = s.IsOn(ShellOpt::CleanHistoryLists);
-    f.noOpeningNoAccessFolders = s.IsOn(ShellOpt::NoOpeningNoAccessFolders);
-    f.unlockForAllUsers = s.IsOn(ShellOpt::UnlockForAllUsers);
-    f.rememberPassword = s.IsOn(ShellOpt::RememberPassword);
-    f.passwordMemory = opts.passwordMemory;
-    f.autoLockOnClose = s.IsOn(ShellOpt::AutoLockOnClose);
-    f.promptToLockOnClose = s.IsOn(ShellOpt::PromptToLockOnClose);
-    f.useHotKey = s.IsOn(ShellOpt::HotKey);
-    f.hotKeyVk = opts.hotKeyVk;
-    f.hotKeyModifiers = opts.hotKeyModifiers;
-    f.taskbarIcon = s.IsOn(ShellOpt::TaskbarIcon);
-    f.flashIconWhenOff = s.IsOn(ShellOpt::FlashIconWhenOff);
-    f.hideIconWhenOn = s.IsOn(ShellOpt::HideIconWhenOn);
-    f.lowColorIcon = s.IsOn(ShellOpt::LowColorIcon);
-    f.iconMenuOpen = s.IsOn(ShellOpt::IconMenuOpen);
-    f.iconMenuClose = s.IsOn(ShellOpt::IconMenuClose);
-    f.showSplash = a.IsOn(AppOpt::ShowSplash);
-    f.fullPathInTitle = a.IsOn(AppOpt::FullPathInTitle);
-    f.presetSystemFolders = !a.IsOn(AppOpt::NoPresetSystemFolders);
-    f.expandAtStartup = a.IsOn(AppOpt::ExpandAtStartup);
-    f.updateCheck = opts.updateCheck;
-    f.updateFrequency = opts.updateFrequency;
-    return f;
-}
-
 namespace {
 
-void StoreFields(const SettingsDialogFields& f, AppOpts& opts) {
-    CSOptsLoader& a = opts.appOptions;
-    CSOptsLoader& s = opts.shellOptions;
-    opts.settingsPage = f.page;
-    a.Set(AppOpt::EnableAtWindowsStartup, f.enableAtWindowsStartup);
-    opts.screenSaverReenable = f.screenSaverReenable;
-    a.Set(AppOpt::RemovableDrives, f.removableDrives);
-    a.Set(AppOpt::PermissionsOff, !f.enablePermissions);
-    s.Set(ShellOpt::ProtectFromTaskManager, f.protectFromTaskManager);
-    s.Set(ShellOpt::PromptsNotProtected, !f.protectPasswordPrompts);
-    // Options page
-    s.Set(ShellOpt::NoPasswordPrompts, f.noPasswordPrompts);
-    s.Set(ShellOpt::NoPasswordWhenLocking, f.noPasswordWhenLocking);
-    s.Set(ShellOpt::CleanHistoryLists, f.cleanHistoryLists);
-    s.Set(ShellOpt::NoOpeningNoAccessFolders, f.noOpeningNoAccessFolders);
-    s.Set(ShellOpt::UnlockForAllUsers, f.unlockForAllUsers);
-    s.Set(ShellOpt::RememberPassword, f.rememberPassword);
-    opts.passwordMemory = f.passwordMemory;
-    s.Set(ShellOpt::AutoLockOnClose, f.autoLockOnClose);
-    s.Set(ShellOpt::PromptToLockOnClose, f.promptToLockOnClose);
+// The check boxes that show one option bit each, in the order of the pages. Two boxes are not
+// here: "Enable protection at Windows startup" shows the driver's registration, and the shortcut-menu
+// box also needs the commands installed and is stored only when changed.
+constexpr SettingsBit kSettingsBits[] = {
+    // Protection
+    {&SettingsDialogFields::removableDrives, OptionSet::App, AppOpt::RemovableDrives, false},
+    {&SettingsDialogFields::enablePermissions, OptionSet::App, AppOpt::PermissionsOff, true},
+    {&SettingsDialogFields::protectFromTaskManager, OptionSet::Shell, ShellOpt::ProtectFromTaskManager,
+     false},
+    {&SettingsDialogFields::protectPasswordPrompts, OptionSet::Shell, ShellOpt::PromptsNotProtected, true},
+    // Options
+    {&SettingsDialogFields::noPasswordPrompts, OptionSet::Shell, ShellOpt::NoPasswordPrompts, false},
+    {&SettingsDialogFields::noPasswordWhenLocking, OptionSet::Shell, ShellOpt::NoPasswordWhenLocking, false},
+    {&SettingsDialogFields::cleanHistoryLists, OptionSet::Shell, ShellOpt::CleanHistoryLists, false},
+    {&SettingsDialogFields::noOpeningNoAccessFolders, OptionSet::Shell, ShellOpt::NoOpeningNoAccessFolders,
+     false},
+    {&SettingsDialogFields::unlockForAllUsers, OptionSet::Shell, ShellOpt::UnlockForAllUsers, false},
+    {&SettingsDialogFields::rememberPassword, OptionSet::Shell, ShellOpt::RememberPassword, false},
+    {&SettingsDialogFields::autoLockOnClose, OptionSet::Shell, ShellOpt::AutoLockOnClose, false},
+    {&SettingsDialogFields::promptToLockOnClose, OptionSet::Shell, ShellOpt::PromptToLockOnClose, false},
     // Hot key
-    s.Set(ShellOpt::HotKey, f.useHotKey);
+    {&SettingsDialogFields::useHotKey, OptionSet::Shell, ShellOpt::HotKey, false},
+    // Taskbar icon
+    {&SettingsDialogFields::taskbarIcon, OptionSet::Shell, ShellOpt::TaskbarIcon, false},
+    {&SettingsDialogFields::flashIconWhenOff, OptionSet::Shell, ShellOpt::FlashIconWhenOff, false},
+    {&SettingsDialogFields::hideIconWhenOn, OptionSet::Shell, ShellOpt::HideIconWhenOn, false},
+    {&SettingsDialogFields::lowColorIcon, OptionSet::Shell, ShellOpt::LowColorIcon, false},
+    {&SettingsDialogFields::iconMenuOpen, OptionSet::Shell, ShellOpt::IconMenuOpen, false},
+    {&SettingsDialogFields::iconMenuClose, OptionSet::Shell, ShellOpt::IconMenuClose, false},
+    // Misc
+    {&SettingsDialogFields::showSplash, OptionSet::App, AppOpt::ShowSplash, false},
+    {&SettingsDialogFields::fullPathInTitle, OptionSet::App, AppOpt::FullPathInTitle, false},
+    {&SettingsDialogFields::presetSystemFolders, OptionSet::App, AppOpt::NoPresetSystemFolders, true},
+    {&SettingsDialogFields::expandAtStartup, OptionSet::App, AppOpt::ExpandAtStartup, false},
+};
+
+CSOptsLoader& SetOf(AppOpts& opts, OptionSet set) {
+    return set == OptionSet::App ? opts.appOptions : opts.shellOptions;
+}
+const CSOptsLoader& SetOf(const AppOpts& opts, OptionSet set) {
+    return set == OptionSet::App ? opts.appOptions : opts.shellOptions;
+}
+
+void StoreFields(const SettingsDialogFields& f, AppOpts& opts) {
+    for (const SettingsBit& b : kSettingsBits) SetOf(opts, b.set).Set(b.bit, f.*b.field != b.inverted);
+    opts.settingsPage = f.page;
+    opts.appOptions.Set(AppOpt::EnableAtWindowsStartup, f.enableAtWindowsStartup);
+    opts.screenSaverReenable = f.screenSaverReenable;
+    opts.passwordMemory = f.passwordMemory;
     opts.hotKeyVk = f.hotKeyVk;
     opts.hotKeyModifiers = f.hotKeyModifiers;
-    // Taskbar icon
-    s.Set(ShellOpt::TaskbarIcon, f.taskbarIcon);
-    s.Set(ShellOpt::FlashIconWhenOff, f.flashIconWhenOff);
-    s.Set(ShellOpt::HideIconWhenOn, f.hideIconWhenOn);
-    s.Set(ShellOpt::LowColorIcon, f.lowColorIcon);
-    s.Set(ShellOpt::IconMenuOpen, f.iconMenuOpen);
-    s.Set(ShellOpt::IconMenuClose, f.iconMenuClose);
-    // Misc
-    a.Set(AppOpt::ShowSplash, f.showSplash);
-    a.Set(AppOpt::FullPathInTitle, f.fullPathInTitle);
-    a.Set(AppOpt::NoPresetSystemFolders, !f.presetSystemFolders);
-    a.Set(AppOpt::ExpandAtStartup, f.expandAtStartup);
     opts.updateCheck = f.updateCheck;
     opts.updateFrequency = f.updateFrequency;
 }
 
 }  // namespace
+
+std::span<const SettingsBit> SettingsBits() {
+    return kSettingsBits;
+}
+
+SettingsDialogFields FillSettingsFields(const AppOpts& opts, IDriverRegistration& driver,
+                                        ISettingsCommandHost& host) {
+    SettingsDialogFields f;
+    for (const SettingsBit& b : kSettingsBits) f.*b.field = SetOf(opts, b.set).IsOn(b.bit) != b.inverted;
+    f.page = opts.settingsPage;
+    // The real registration, not bit 0x20: the two disagree when something else changed it.
+    f.enableAtWindowsStartup = driver.IsRegisteredDriverAndMonitor();
+    f.screenSaverReenable = opts.screenSaverReenable;
+    f.shellMenuCommands = opts.shellOptions.IsOn(ShellOpt::ShellMenuCommands) && host.ShellMenuInstalled();
+    f.passwordMemory = opts.passwordMemory;
+    f.hotKeyVk = opts.hotKeyVk;
+    f.hotKeyModifiers = opts.hotKeyModifiers;
+    f.updateCheck = opts.updateCheck;
+    f.updateFrequency = opts.updateFrequency;
+    return f;
+}
 
 bool RunSettingsCommand(SettingsCommandContext& ctx) {
     if (!ctx.host.RefuseWhileProtected()) return false;
@@ -93,7 +89,7 @@ bool RunSettingsCommand(SettingsCommandContext& ctx) {
     const bool shellMenuShown = fields.shellMenuCommands;
     if (!ctx.dialog.Run(fields)) return false;
 
-    ctx.host.ShowStatus(IDS_APPLYING_SETTINGS);
+    ctx.host.ShowStatus(IDS_STATUS_APPLYING_SETTINGS);
     ctx.host.BeginWaitCursor();
     const bool removableBefore = ctx.opts.appOptions.IsOn(AppOpt::RemovableDrives);
     StoreFields(fields, ctx.opts);
@@ -115,7 +111,7 @@ bool RunSettingsCommand(SettingsCommandContext& ctx) {
     ctx.host.UpdateKeyMonitor(s.IsOn(ShellOpt::PromptToLockOnClose), s.IsOn(ShellOpt::AutoLockOnClose),
                               s.IsOn(ShellOpt::NoPasswordPrompts));
     ctx.host.EndWaitCursor();
-    if (removableChanged) ctx.host.PostCommand(ID_REFRESH_COMMAND);
+    if (removableChanged) ctx.host.PostCommand(ID_REFRESH);
     return true;
 }
 

@@ -4,16 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "app/SettingsStore.h"
 
 namespace qv {
-
-enum : unsigned {
-    ID_SETTINGS_COMMAND = 34103,
-    ID_REFRESH_COMMAND = 34505,
-    IDS_APPLYING_SETTINGS = 2009,
-};
 
 // The fields of the dialog's pages, one per control. Inverted check boxes are held as shown.
 struct SettingsDialogFields {
@@ -57,6 +52,19 @@ struct SettingsDialogFields {
 
     bool operator==(const SettingsDialogFields&) const = default;
 };
+
+// Which option set a check box's bit is in.
+enum class OptionSet { App, Shell };
+
+// A check box that shows one option bit: checked when the bit is set, or when it is clear for an
+// inverted box. One table serves both directions, filling the fields and storing them.
+struct SettingsBit {
+    bool SettingsDialogFields::*field;
+    OptionSet set;
+    std::uint32_t bit;
+    bool inverted;
+};
+std::span<const SettingsBit> SettingsBits();
 
 class ISettingsDialog {
 public:

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "platform/Paths.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -80,7 +81,7 @@ bool SettingsStore::LoadLegacyHive() {
         bytes[0] != 'r' || bytes[1] != 'e' || bytes[2] != 'g' || bytes[3] != 'f')
         return false;
 
-    if (!token_.EnablePrivilege(u"SeRestorePrivilege")) prompts_.Msg(MbIconError, IDS_NO_RESTORE_PRIVILEGE);
+    if (!token_.EnablePrivilege(u"SeRestorePrivilege")) prompts_.Msg(MbIconError, IDP_NO_BACKUP_PRIVILEGE);
     RegKey product(registry_, RegRoot::CurrentUser, ProductKey());
     if (!product.Open(true)) return false;
     // The hive file is renamed only once its content is in the registry: a failed restore keeps
@@ -155,7 +156,7 @@ bool SettingsStore::Save() {
 
 bool ApplyStartupOptions(const AppOpts& opts, IDriverRegistration& driver, IPrompts& prompts) {
     if (driver.Register(opts.appOptions.IsOn(AppOpt::EnableAtWindowsStartup))) return true;
-    prompts.Msg(MbIconError, IDS_CANNOT_CONFIGURE_STARTUP);
+    prompts.Msg(MbIconError, IDP_STARTUP_OPTIONS_FAILED);
     return false;
 }
 

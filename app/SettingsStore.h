@@ -21,12 +21,6 @@ inline constexpr std::u16string_view kOldSuffix = u".old";
 // this is no settings hive of ours and is left alone.
 inline constexpr std::size_t kMaxLegacyHiveBytes = 16 * 1024 * 1024;
 
-// String ids of the messages shown here.
-enum : unsigned {
-    IDS_NO_RESTORE_PRIVILEGE = 7036,
-    IDS_CANNOT_CONFIGURE_STARTUP = 7037,
-};
-
 // The folders the settings file is looked for in.
 struct SettingsPlaces {
     std::u16string programFolder;     // the program's own folder: older versions kept a hive there

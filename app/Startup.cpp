@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "platform/Paths.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -21,7 +22,7 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     host.SetUpHomeFolder();
     // 3
     if (host.IsWow64()) {
-        prompts.Msg(MbOk | MbIconError, IDP_32BIT_PROGRAM);
+        prompts.Msg(MbOk | MbIconError, IDP_32BIT_ON_64BIT);
         return EndAt(3);
     }
     // 4: an elevated copy carries on in our place.
@@ -32,7 +33,7 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     if (!host.MasterPasswordGate()) return EndAt(6);
     // 7
     if (host.OtherProductRunning() &&
-        prompts.Msg(MbOkCancel | MbIconError | MbDefButton2, IDP_OTHER_PRODUCT) == IdCancel)
+        prompts.Msg(MbOkCancel | MbIconError | MbDefButton2, IDP_OTHER_PRODUCT_RUNNING) == IdCancel)
         return EndAt(7);
     // 8: without a working folder nothing can be built; say so and stop before anything is changed.
     // A folder the driver was not given would otherwise show as the restart question of step 11
@@ -41,14 +42,14 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     if (state.workingFolder.empty() ||
         (!host.FolderExists(state.workingFolder) && !host.CreateFolder(state.workingFolder)) ||
         !host.SetCoreWorkingFolder(state.workingFolder)) {
-        prompts.MsgFmt(MbOk | MbIconError, IDP_WORKING_FOLDER_NOT_CREATED, {state.workingFolder});
+        prompts.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_WORKING_FOLDER, {state.workingFolder});
         return EndAt(8);
     }
     // 9-11
     host.AllowMessageThroughFilter();
     host.SetProtection(false);
     if (!host.CheckDriverIsInWorkingFolder()) {
-        if (prompts.Msg(MbYesNo | MbIconQuestion, IDP_RESTART_NEEDED) == IdYes) host.RestartWindows();
+        if (prompts.Msg(MbYesNo | MbIconQuestion, IDP_RESTART_WINDOWS) == IdYes) host.RestartWindows();
         return EndAt(11);
     }
     // 12-15
@@ -77,7 +78,7 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     host.ShowFoldersMenu();
     host.FlushIdleUpdates();
     // 28-29
-    if (!opts.appOptions.IsOn(AppOpt::AdvisorQuestionAnswered)) host.RunCommand(ID_ENABLE_ADVISOR_COMMAND);
+    if (!opts.appOptions.IsOn(AppOpt::AdvisorQuestionAnswered)) host.RunCommand(ID_ADVISOR_ENABLE);
     if (!opts.appOptions.IsOn(AppOpt::FirstRunDone)) {
         host.OfferRecoveryTool();
         // Set even when the offer was declined: it is made once.
@@ -85,11 +86,11 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     }
     // 30-32
     if (host.ReadAdminPW() == 0) host.ChangeAdminPW();
-    if (!host.IsDriverLoaded()) host.AdvisorMessage(IDS_ADVISOR_ANTIVIRUS_NOTICE, 4, 0);
+    if (!host.IsDriverLoaded()) host.AdvisorMessage(IDP_ADV_ANTIVIRUS, 4, 0);
     if (!host.LoadMyDriver()) return EndAt(32);
     // 33-35
     if (state.activeQvaPath.empty()) host.CreateDefaultDocument();
-    if (!opts.appOptions.IsOn(AppOpt::NoWizardAtStartup)) host.RunCommand(ID_QUICK_START_WIZARD_COMMAND);
+    if (!opts.appOptions.IsOn(AppOpt::NoWizardAtStartup)) host.RunCommand(ID_QUICK_START_WIZARD);
     return StartupResult{true, 0};
 }
 

@@ -27,18 +27,6 @@ struct AppState {
     bool startupIncomplete = false;
 };
 
-// Message ids used by the start-up.
-enum : unsigned {
-    IDS_ADVISOR_ANTIVIRUS_NOTICE = 1043,
-    IDP_CANNOT_WRITE_DEFAULT_FILE = 1559,
-    IDP_WORKING_FOLDER_NOT_CREATED = 7014,
-    IDP_RESTART_NEEDED = 7046,
-    IDP_OTHER_PRODUCT = 7058,
-    IDP_32BIT_PROGRAM = 7060,
-    ID_ENABLE_ADVISOR_COMMAND = 32914,
-    ID_QUICK_START_WIZARD_COMMAND = 32907,
-};
-
 // What each step asks of the application, the core library and the framework.
 class IStartupHost {
 public:

@@ -36,6 +36,10 @@ class MemFile {
 public:
     explicit MemFile(std::size_t growBy = 1024) : growBy_(growBy ? growBy : 1) {}
     void Write(const void* data, std::size_t size);
+    // Makes room for `total` bytes at once, for a writer that knows roughly how much follows.
+    void Reserve(std::size_t total) {
+        if (total > bytes_.capacity()) bytes_.reserve(total);
+    }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
     std::size_t Length() const { return bytes_.size(); }
@@ -58,6 +62,8 @@ public:
     void Qword(std::uint64_t v);
     void Bytes(const void* data, std::size_t size) { file_.Write(data, size); }
     void String(std::u16string_view s);
+    // Room for about `more` bytes after what is written; changes nothing that is written.
+    void Reserve(std::size_t more) { file_.Reserve(file_.Length() + more); }
 
     std::size_t Offset() const { return file_.Length(); }
 

@@ -23,6 +23,7 @@
 #include "document/PasswordList.h"
 #include "document/QvaDocument.h"
 #include "document/QvaFile.h"
+#include "document/QuietHost.h"
 #include "document/RuleFileBuilder.h"
 #include "document/RuleFileReader.h"
 #include "base/Text.h"
@@ -452,105 +453,6 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 // ---- build --------------------------------------------------------------------------------------
 
-// Message boxes become lines on stderr; questions are answered with the button that gives up.
-class CliPrompts : public IPrompts {
-public:
-    explicit CliPrompts(std::ostream& err) : err_(err) {}
-    int Show(unsigned style, unsigned, const std::u16string& text) override {
-        std::u16string line = text;
-        std::replace(line.begin(), line.end(), u'\n', u' ');
-        err_ << "qvc: " << ToUtf8(line) << "\n";
-        switch (style & 0xF) {
-            case MbOkCancel:
-            case MbRetryCancel:
-            case MbYesNoCancel:
-                return IdCancel;
-            case MbYesNo:
-                return IdNo;
-            case MbAbortRetryIgnore:
-                return IdAbort;
-            default:
-                return IdOk;
-        }
-    }
-    int Advisor(unsigned, int, int def) override { return def; }
-    const IStrings& Strings() const override { return strings_; }
-
-private:
-    std::ostream& err_;
-    CompiledStrings strings_;
-};
-
-// Every stored folder or file that is gone is skipped, as Skip All does, and remembered.
-class SkipMissing : public IFindFolderPrompt {
-public:
-    FindFolderAnswer Ask(const std::u16string& missingPath, bool isFile) override {
-        missing.push_back({missingPath, isFile});
-        return {FindFolderAnswer::Skip, {}};
-    }
-    std::vector<std::pair<std::u16string, bool>> missing;
-};
-
-struct Headless : IFolderTreeHost, IFolderOptions, IQvaReadHost, ISystemFolders, IFilterDialogs {
-    Headless(TrustedPrograms& t, SystemVersion s) : trusted(t), system(s) {}
-    // IFolderTreeHost
-    void ShowStatus(unsigned) override {}
-    void RestoreIdleStatus() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    void MarkModified() override {}
-    void ShowFoldersView() override {}
-    void ResetTrustedList() override {
-        qv::ResetTrustedList(trusted.trustedList, system);
-        trusted.trustedInverse = false;
-    }
-    std::uint16_t CurrentUser() const override { return 0; }
-    // IFolderOptions: no presets, no removable drives.
-    bool PresetSystemFolders() const override { return false; }
-    bool AllowRemovableDrives() const override { return false; }
-    bool AdvisorOff() const override { return true; }
-    // IQvaReadHost
-    void BeginReading() override {}
-    bool PermissionsNotUsed() const override { return false; }
-    // ISystemFolders
-    std::u16string CommonAppData() const override { return {}; }
-    std::u16string Documents() const override { return {}; }
-    std::u16string WindowsFolder() const override { return {}; }
-    std::u16string SystemFolder() const override { return {}; }
-    std::u16string ProgramFolder() const override { return {}; }
-    std::u16string ProgramFolderShort() const override { return {}; }
-    // IFilterDialogs
-    bool EditProperties(FilterTexts&) override { return false; }
-    bool EditAttributes(const std::u16string&, FilterItemData&) override { return false; }
-
-    TrustedPrograms& trusted;
-    SystemVersion system;
-};
-
-class CliBuildHost : public IRuleBuildHost {
-public:
-    CliBuildHost(std::u16string folder, std::uint32_t masterCode)
-        : folder_(std::move(folder)), code_(masterCode) {}
-    bool RefuseWhileProtected() override { return false; }
-    bool SaveAllModified() override { return true; }
-    bool RefreshInProgress() const override { return false; }
-    bool DocumentIsActive() const override { return true; }
-    std::u16string DocumentPath() const override { return {}; }
-    std::u16string WorkingFolder() const override { return folder_; }
-    void AnnounceWorkingFolder(const std::u16string&) override {}
-    bool PermissionsNotUsed() const override { return false; }
-    std::uint32_t MasterPasswordCode() const override { return code_; }
-    void ImportPasswordList() override {}
-    void ShowStatus(unsigned, const std::u16string&) override {}
-    void RestoreIdleStatus() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-
-private:
-    std::u16string folder_;
-    std::uint32_t code_;
-};
-
 // The files are built into an in-memory folder whose path is as long as the output folder's, so
 // that the build refuses a user whose rule file's path would be too long there, as the program
 // does in its working folder.
@@ -702,43 +604,37 @@ int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlat
     if (!mapped && platform.realNamespace) ns = platform.realNamespace();
     if (!ns) ns = std::move(host);
 
-    // The document opened as the program opens it.
-    const SystemVersion system{true, false};
-    CliPrompts prompts(err);
-    TrustedPrograms trusted;
-    Headless headless(trusted, system);
-    UserList users([] {});
-    FolderTree tree(*ns, headless, headless, system);
-    FilterList filters(FilterListServices{prompts, headless, headless, users, system, [] {}});
-    users.AddStore(tree);
-    users.AddStore(filters);
-    tree.BuildTree();
-    QvaHeaderState header;
-    Reserved blockA, blockB, folderBlock;
-    QvaParts parts{header, users, tree, filters, trusted, blockA, blockB, folderBlock};
-    SkipMissing skip;
     if (bytes.empty()) {
         err << "qvc: " << *doc << ": the document is empty\n";
         return kExitFailed;
     }
-    try {
-        ArchiveReader ar(bytes);
-        ReadQva(ar, parts, QvaReadServices{prompts, skip, headless, system});
-    } catch (const ArchiveError& e) {
-        err << "qvc: " << *doc << ": " << e.what() << " at byte " << e.Offset() << "\n";
-        return kExitFailed;
-    }
-    for (const auto& [path, isFile] : skip.missing)
-        err << "qvc: skipped missing " << (isFile ? "file " : "folder ") << ToUtf8(path) << "\n";
-
     // Built in memory first, so a refused build leaves nothing behind.
     const fs::path out = PathFromUtf8(*outDir);
     const std::u16string stageFolder = StageFolder(out);
     MemoryFileSystem stage;
     stage.AddFolder(stageFolder);
-    CliBuildHost buildHost(stageFolder, masterCode);
-    RuleFileBuilder builder(RuleBuildSources{users, tree, filters, trusted}, buildHost, stage, prompts);
-    if (!builder.BuildRuleFiles()) {
+
+    // The document opened as the program opens it; its messages become lines on stderr.
+    QuietHostOptions options;
+    options.workingFolder = stageFolder;
+    options.masterCode = masterCode;
+    options.onMessage = [&err](const std::u16string& text) {
+        std::u16string line = text;
+        std::replace(line.begin(), line.end(), u'\n', u' ');
+        err << "qvc: " << ToUtf8(line) << "\n";
+    };
+    QuietDocument document(*ns, SystemVersion{true, false}, std::move(options));
+    try {
+        ArchiveReader ar(bytes);
+        document.Read(ar);
+    } catch (const ArchiveError& e) {
+        err << "qvc: " << *doc << ": " << e.what() << " at byte " << e.Offset() << "\n";
+        return kExitFailed;
+    }
+    for (const auto& [path, isFile] : document.host.missing)
+        err << "qvc: skipped missing " << (isFile ? "file " : "folder ") << ToUtf8(path) << "\n";
+
+    if (!document.BuildRuleFiles(stage)) {
         err << "qvc: no rule file was written\n";
         return kExitFailed;
     }

@@ -39,6 +39,7 @@ std::unordered_set<const FolderNode*> ConfiguredNodes(const FolderNode& root) {
     for (std::size_t i = 0; i < order.size(); ++i)
         for (const auto& c : order[i]->Children()) order.push_back(c.get());
     std::unordered_set<const FolderNode*> configured;
+    configured.reserve(order.size());
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const FolderNode* n = *it;
         if (SelfConfigured(*n)) configured.insert(n);
@@ -49,6 +50,8 @@ std::unordered_set<const FolderNode*> ConfiguredNodes(const FolderNode& root) {
 
 class TreeWriter {
 public:
+    static constexpr std::size_t kRecordBytesGuess = 64;
+
     TreeWriter(ArchiveWriter& ar, const FolderTree& tree) : ar_(ar), tree_(tree) {}
 
     void Write() {
@@ -62,6 +65,8 @@ public:
             ar_.String(u":");
             return;
         }
+        // A record is a name, its kind and an item: some tens of bytes each.
+        ar_.Reserve(configured_.size() * kRecordBytesGuess);
         Record(*root);
         // The root's children are always bracketed, also when the tree holds none: the reader
         // requires "\" after the root's record.

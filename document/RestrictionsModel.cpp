@@ -7,7 +7,10 @@ RestrictionsModel::RestrictionsModel(const RestrictionsServices& s)
       tree(s.shell, s.treeHost, s.folderOptions, s.system),
       filters(FilterListServices{s.prompts, s.systemFolders, s.filterDialogs, users, s.system,
                                  [&host = s.treeHost] { host.MarkModified(); }}),
-      system_(s.system) {}
+      system_(s.system) {
+    users.AddStore(tree);
+    users.AddStore(filters);
+}
 
 QvaParts RestrictionsModel::Parts() {
     return {header, users, tree, filters, trusted, blockA, blockB, folderBlock};

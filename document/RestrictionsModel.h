@@ -1,7 +1,8 @@
 // The one restrictions model: the user list, the folders tree, the filters, the trusted programs,
-// the header object and the blocks a document carries unchanged. The main window owns one; qvc,
-// the tests, the fuzz targets and the benchmarks build theirs the same way. The parts reach the
-// outside world only through the services given here.
+// the header object and the blocks a document carries unchanged. The user list reaches the tree
+// and the filters as its attribute stores; the tree is built by the owner once its shell is ready. The main
+// window owns one; qvc, the tests, the fuzz targets and the benchmarks build theirs the same way. The parts
+// reach the outside world only through the services given here.
 #pragma once
 
 #include <functional>

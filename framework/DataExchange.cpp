@@ -2,6 +2,7 @@
 
 #include "framework/Document.h"
 #include "base/Text.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
@@ -38,13 +39,13 @@ NumberField ParseIntField(std::u16string_view text, std::int64_t min, std::int64
     }
     std::uint64_t magnitude = 0;
     if (!ParseDigits(t, magnitude)) {
-        f.messageId = kIdpParseInt;
+        f.messageId = AFX_IDP_PARSE_INT;
         return f;
     }
     const std::int64_t v =
         negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (v < min || v > max) {
-        f.messageId = kIdpParseIntRange;
+        f.messageId = AFX_IDP_PARSE_INT_RANGE;
         f.arg1 = ToU16(min);
         f.arg2 = ToU16(max);
         return f;
@@ -60,11 +61,11 @@ NumberField ParseUIntField(std::u16string_view text, std::uint64_t min, std::uin
     if (!t.empty() && t[0] == u'+') t.remove_prefix(1);
     std::uint64_t v = 0;
     if (!ParseDigits(t, v)) {
-        f.messageId = kIdpParseUInt;
+        f.messageId = AFX_IDP_PARSE_UINT;
         return f;
     }
     if (v < min || v > max) {
-        f.messageId = kIdpParseIntRange;
+        f.messageId = AFX_IDP_PARSE_INT_RANGE;
         f.arg1 = ToU16(static_cast<std::int64_t>(min));
         f.arg2 = ToU16(static_cast<std::int64_t>(max));
         return f;

@@ -1,4 +1,5 @@
 #include "framework/Document.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -14,7 +15,7 @@ void Document::SetPathName(const std::u16string& path) {
 bool Document::OnNewDocument() {
     DeleteContents();
     path_.clear();
-    title_ = prompts_.Strings().Get(kIdsUntitled);
+    title_ = prompts_.Strings().Get(AFX_IDS_UNTITLED);
     modified_ = false;
     return true;
 }
@@ -24,16 +25,16 @@ void Document::ReportOpenError(const std::u16string& path, FileError error) {
         case FileError::NotFound:
         case FileError::PathNotFound:
         case FileError::BadPath:
-            prompts_.Show(MbOk | MbIconExclamation, kIdpFileNotFound,
-                          FormatPlaceholders(prompts_.Strings().Get(kIdpFileNotFound), {path}));
+            prompts_.Show(MbOk | MbIconExclamation, AFX_IDP_FAILED_INVALID_PATH,
+                          FormatPlaceholders(prompts_.Strings().Get(AFX_IDP_FAILED_INVALID_PATH), {path}));
             break;
         case FileError::AccessDenied:
         case FileError::Sharing:
-            prompts_.Show(MbOk | MbIconExclamation, kIdpReadShared,
-                          FormatPlaceholders(prompts_.Strings().Get(kIdpReadShared), {path}));
+            prompts_.Show(MbOk | MbIconExclamation, AFX_IDP_FAILED_ACCESS_READ,
+                          FormatPlaceholders(prompts_.Strings().Get(AFX_IDP_FAILED_ACCESS_READ), {path}));
             break;
         default:
-            prompts_.Msg(MbOk | MbIconExclamation, kIdpFailedToOpen);
+            prompts_.Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_TO_OPEN_DOC);
     }
 }
 
@@ -41,14 +42,14 @@ void Document::ReportSaveError(const std::u16string& path, FileError error) {
     switch (error) {
         case FileError::AccessDenied:
         case FileError::Sharing:
-            prompts_.Show(MbOk | MbIconExclamation, kIdpWriteShared,
-                          FormatPlaceholders(prompts_.Strings().Get(kIdpWriteShared), {path}));
+            prompts_.Show(MbOk | MbIconExclamation, AFX_IDP_FAILED_ACCESS_WRITE,
+                          FormatPlaceholders(prompts_.Strings().Get(AFX_IDP_FAILED_ACCESS_WRITE), {path}));
             break;
         case FileError::DiskFull:
-            prompts_.Msg(MbOk | MbIconExclamation, kIdpDiskFull);
+            prompts_.Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_DISK_FULL);
             break;
         default:
-            prompts_.Msg(MbOk | MbIconExclamation, kIdpFailedToSave);
+            prompts_.Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_TO_SAVE_DOC);
     }
 }
 
@@ -70,10 +71,10 @@ bool Document::OnOpenDocument(const std::u16string& path) {
             ArchiveReader ar(bytes);
             Load(ar);
         } catch (const ArchiveError&) {
-            prompts_.Msg(MbOk | MbIconExclamation, kIdpBadFormat);
+            prompts_.Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_INVALID_FORMAT);
             return false;
         } catch (const std::exception&) {
-            prompts_.Msg(MbOk | MbIconExclamation, kIdpFailedToOpen);
+            prompts_.Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_TO_OPEN_DOC);
             return false;
         }
     }
@@ -87,7 +88,7 @@ bool Document::OnSaveDocument(const std::u16string& path) {
         ArchiveWriter ar(mem);
         Store(ar);
     } catch (const std::exception&) {
-        prompts_.Msg(MbOk | MbIconExclamation, kIdpFailedToSave);
+        prompts_.Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_TO_SAVE_DOC);
         return false;
     }
     FileError error = FileError::None;
@@ -102,9 +103,9 @@ bool Document::OnSaveDocument(const std::u16string& path) {
 bool Document::SaveModified() {
     if (!IsModified()) return true;
     std::u16string name = path_.empty() ? title_ : path_;
-    if (name.empty()) name = prompts_.Strings().Get(kIdsUntitled);
-    const int answer = prompts_.Show(MbYesNoCancel | MbIconExclamation, kIdpAskToSave,
-                                     FormatPlaceholders(prompts_.Strings().Get(kIdpAskToSave), {name}));
+    if (name.empty()) name = prompts_.Strings().Get(AFX_IDS_UNTITLED);
+    const int answer = prompts_.Show(MbYesNoCancel | MbIconExclamation, AFX_IDP_ASK_TO_SAVE,
+                                     FormatPlaceholders(prompts_.Strings().Get(AFX_IDP_ASK_TO_SAVE), {name}));
     if (answer == IdCancel) return false;
     if (answer == IdYes) return DoFileSave();
     return true;
@@ -121,7 +122,7 @@ bool Document::DoSave(const std::u16string& path, bool replacePath) {
     std::u16string target = path;
     if (target.empty()) {
         std::u16string initial = path_.empty() ? title_ : path_;
-        if (!dialogs_.AskSavePath(prompts_.Strings().Get(kIdsSaveAsTitle), filters_, defaultExt_, initial,
+        if (!dialogs_.AskSavePath(prompts_.Strings().Get(AFX_IDS_SAVEFILE), filters_, defaultExt_, initial,
                                   target))
             return false;
     }

@@ -13,25 +13,6 @@
 
 namespace qv {
 
-// The framework's string ids.
-enum FrameworkString : unsigned {
-    kIdsOpenTitle = 61440,      // "Open"
-    kIdsSaveAsTitle = 61441,    // "Save As"
-    kIdsAllFilter = 61442,      // "All Files (*.*)"
-    kIdsUntitled = 61443,       // "Untitled"
-    kIdpFailedToOpen = 61697,   // "Failed to open document."
-    kIdpFailedToSave = 61698,   // "Failed to save document."
-    kIdpAskToSave = 61699,      // "Save changes to %1?"
-    kIdpParseInt = 61712,       // "Enter an integer."
-    kIdpParseIntRange = 61714,  // "Enter an integer between %1 and %2."
-    kIdpParseUInt = 61719,      // "Enter a positive integer."
-    kIdpBadFormat = 61728,      // "Unexpected file format."
-    kIdpFileNotFound = 61729,   // "%1\nCannot find this file..."
-    kIdpDiskFull = 61730,       // "Destination disk drive is full."
-    kIdpReadShared = 61731,     // "Unable to read from %1, it is opened by someone else."
-    kIdpWriteShared = 61732,    // "Unable to write to %1, it is read-only or opened by someone else."
-};
-
 // The file dialogs, as the document needs them. Filters are "text|pattern|text|pattern".
 class IFileDialogs {
 public:

@@ -4,13 +4,11 @@
 
 #include "base/Archive.h"
 #include "base/Text.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
 
-constexpr unsigned kStrNewFilter = 1057;
-constexpr unsigned kMsgDeleteSelected = 7028;
-constexpr unsigned kMsgResetFilterList = 7031;
 constexpr char16_t kResetFilterText[] = u"&Reset Filter\tCtrl+R";
 
 void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with) {
@@ -54,13 +52,13 @@ struct AccessCommand {
 };
 
 constexpr AccessCommand kAccessCommands[] = {
-    {CmdAccessDefault, AccessDefault, false},
-    {CmdAccessFull, AccessFull, false},
-    {CmdAccessReadOnly, AccessReadOnly, false},
-    {CmdAccessNone, AccessNone, false},
-    {CmdToolFull, AccessFull, true},
-    {CmdToolReadOnly, AccessReadOnly, true},
-    {CmdToolNoAccess, AccessNone, true},
+    {ID_PROTECT_ACCESS_DEFAULT, AccessDefault, false},
+    {ID_PROTECT_FULL, AccessFull, false},
+    {ID_PROTECT_READ_ONLY, AccessReadOnly, false},
+    {ID_PROTECT_NO_ACCESS, AccessNone, false},
+    {ID_TOGGLE_FULL, AccessFull, true},
+    {ID_TOGGLE_READ_ONLY, AccessReadOnly, true},
+    {ID_TOGGLE_NO_ACCESS, AccessNone, true},
 };
 
 const AccessCommand* FindAccessCommand(unsigned id) {
@@ -155,7 +153,7 @@ void FilterList::LoadDefaultFilters(bool resetWidths) {
     if (view_) view_->ColumnsReset(resetWidths);
     const IStrings& strings = s_.prompts.Strings();
     std::size_t p = 0;
-    for (unsigned id = kFirstDefaultFilter; id < kEndDefaultFilters; ++id) {
+    for (unsigned id = IDS_DEFAULT_FILTER_FIRST; id < kEndDefaultFilters; ++id) {
         std::u16string row;
         if (!strings.Find(id, row) || row.empty()) continue;
         std::vector<std::u16string> fields = SplitTabs(row);
@@ -195,7 +193,7 @@ bool FilterList::EditFilter(bool isNew) {
     const std::uint16_t user = s_.users.CurrentUser();
     FilterTexts texts;
     if (isNew) {
-        texts[ColName] = s_.prompts.Strings().Get(kStrNewFilter);
+        texts[ColName] = s_.prompts.Strings().Get(IDS_NEW_FILTER);
     } else {
         texts = rows_[p].texts;
     }
@@ -217,7 +215,7 @@ bool FilterList::EditFilter(bool isNew) {
 bool FilterList::DeleteFilter() {
     if (!selection_) return false;
     const std::size_t p = *selection_;
-    if (s_.prompts.Msg(MbYesNo | MbIconQuestion, kMsgDeleteSelected) != IdYes) return false;
+    if (s_.prompts.Msg(MbYesNo | MbIconQuestion, IDP_FILTER_DELETE) != IdYes) return false;
     DeleteRow(p);
     if (!rows_.empty()) SelectFilter(p < rows_.size() ? p : p - 1, false);
     MarkModified();
@@ -246,7 +244,7 @@ bool FilterList::MoveFilter(bool down) {
 }
 
 bool FilterList::ResetList() {
-    if (s_.prompts.Msg(MbYesNo | MbIconExclamation, kMsgResetFilterList) != IdYes) return false;
+    if (s_.prompts.Msg(MbYesNo | MbIconExclamation, IDP_FILTER_RESET_LIST) != IdYes) return false;
     LoadDefaultFilters(false);
     return true;
 }
@@ -306,23 +304,23 @@ std::optional<CommandState> FilterList::UpdateCommand(unsigned id) const {
             true, rows_[*selection_].item->GetUserAttr(s_.users.CurrentUser()).access == access->value, {}};
     }
     switch (id) {
-        case CmdFilterNew:
-        case CmdFilterResetList:
+        case ID_FILTER_NEW:
+        case ID_FILTER_RESET_LIST:
             return CommandState{true, false, {}};
-        case CmdFilterProperties:
-        case CmdFilterRename:
-        case CmdFilterDelete:
-        case CmdAttributes:
+        case ID_FILTER_PROPERTIES:
+        case ID_FILTER_RENAME:
+        case ID_FILTER_DELETE:
+        case ID_MODIFY_ATTRIBUTES:
             return CommandState{selected, false, {}};
-        case CmdFilterMoveUp:
+        case ID_FILTER_MOVE_UP:
             return CommandState{selected && *selection_ > 0, false, {}};
-        case CmdFilterMoveDown:
+        case ID_FILTER_MOVE_DOWN:
             return CommandState{selected && *selection_ + 1 < rows_.size(), false, {}};
-        case CmdResetItem:
+        case ID_EDIT_CLEAR:
             return CommandState{selected && !rows_[*selection_].item->IsDefault(), false, kResetFilterText};
-        case CmdToolVisible:
-        case CmdToolEmpty:
-        case CmdToolHidden:
+        case ID_TOGGLE_VISIBLE:
+        case ID_TOGGLE_EMPTY:
+        case ID_TOGGLE_HIDDEN:
             return CommandState{false, false, {}};
         default:
             return std::nullopt;
@@ -335,31 +333,31 @@ bool FilterList::OnCommand(unsigned id) {
         return true;
     }
     switch (id) {
-        case CmdFilterNew:
+        case ID_FILTER_NEW:
             EditFilter(true);
             return true;
-        case CmdFilterProperties:
+        case ID_FILTER_PROPERTIES:
             EditFilter(false);
             return true;
-        case CmdFilterRename:
+        case ID_FILTER_RENAME:
             if (BeginRename() && view_) view_->StartLabelEdit(*selection_);
             return true;
-        case CmdFilterDelete:
+        case ID_FILTER_DELETE:
             DeleteFilter();
             return true;
-        case CmdFilterMoveUp:
+        case ID_FILTER_MOVE_UP:
             MoveFilter(false);
             return true;
-        case CmdFilterMoveDown:
+        case ID_FILTER_MOVE_DOWN:
             MoveFilter(true);
             return true;
-        case CmdFilterResetList:
+        case ID_FILTER_RESET_LIST:
             ResetList();
             return true;
-        case CmdResetItem:
+        case ID_EDIT_CLEAR:
             ResetFilter();
             return true;
-        case CmdAttributes:
+        case ID_MODIFY_ATTRIBUTES:
             ModifyAttributes();
             return true;
         default:

@@ -51,29 +51,6 @@ struct FilterRow {
     std::uint8_t Icon() const { return BoundedAttrValue(item->EffectiveAccess()); }
 };
 
-// Commands of the filters list.
-enum FilterCommand : unsigned {
-    CmdAccessDefault = 34009,
-    CmdAccessFull = 34011,
-    CmdAccessReadOnly = 34013,
-    CmdAccessNone = 34015,
-    CmdToolVisible = 34017,
-    CmdToolEmpty = 34019,
-    CmdToolHidden = 34021,
-    CmdToolFull = 34023,
-    CmdToolReadOnly = 34025,
-    CmdToolNoAccess = 34027,
-    CmdAttributes = 34303,
-    CmdFilterNew = 34401,
-    CmdFilterRename = 34402,
-    CmdFilterDelete = 34403,
-    CmdFilterProperties = 34404,
-    CmdFilterMoveUp = 34405,
-    CmdFilterMoveDown = 34406,
-    CmdFilterResetList = 34407,
-    CmdResetItem = 57632,
-};
-
 struct CommandState {
     bool enabled = false;
     bool checked = false;
@@ -122,7 +99,6 @@ std::u16string ExpandFolderTexts(std::u16string text, const ISystemFolders& fold
 class FilterList : public IUserAttributeStore {
 public:
     static constexpr std::size_t kAtEnd = static_cast<std::size_t>(-1);
-    static constexpr unsigned kFirstDefaultFilter = 8001;
     static constexpr unsigned kEndDefaultFilters = 8099;
 
     explicit FilterList(FilterListServices services) : s_(std::move(services)) {}

@@ -3,22 +3,10 @@
 #include <utility>
 
 #include "base/Text.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
-
-constexpr unsigned kMsgInverseInterpretation = 1019;
-constexpr unsigned kMsgKernel32Trusted = 1020;
-constexpr unsigned kMsgMprexeTrusted = 1021;
-constexpr unsigned kMsgSystemTrusted = 1030;
-constexpr unsigned kStrProgramFilesFilter = 1062;
-constexpr unsigned kStrBrowseForModule = 1063;
-constexpr unsigned kMsgNameAlreadyInList = 7022;
-constexpr unsigned kPromptAddName = 7023;
-constexpr unsigned kPromptModifyName = 7024;
-constexpr unsigned kMsgRemoveName = 7025;
-constexpr unsigned kMsgNotWindowsApplication = 7026;
-constexpr unsigned kMsgResetList = 7027;
 
 constexpr int kAdvisorQuestion = 5;
 
@@ -67,7 +55,7 @@ void DlgTrustedModel::RemoveLine(std::size_t line) {
 bool DlgTrustedModel::AddTrustedName(const std::u16string& name) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (EqualsNoCase(lines_[i], name)) {
-            s_.prompts.MsgFmt(MbOk | MbIconExclamation, kMsgNameAlreadyInList, {name});
+            s_.prompts.MsgFmt(MbOk | MbIconExclamation, IDP_TRUSTED_DUPLICATE, {name});
             selection_ = i;
             Changed();
             return false;
@@ -92,11 +80,11 @@ void DlgTrustedModel::OnTask() {
 
 void DlgTrustedModel::OnFile() {
     const IStrings& strings = s_.prompts.Strings();
-    const std::u16string filter = FormatPrintf(strings.Get(kStrProgramFilesFilter), {u"(*.exe)|*.exe"});
+    const std::u16string filter = FormatPrintf(strings.Get(IDS_PROGRAM_FILES_FILTER), {u"(*.exe)|*.exe"});
     std::u16string path;
-    if (!s_.pickers.BrowseForFile(strings.Get(kStrBrowseForModule), filter, path)) return;
+    if (!s_.pickers.BrowseForFile(strings.Get(IDS_BROWSE_FOR_MODULE), filter, path)) return;
     if (s_.pickers.ExecutableType(path) < 0x10000 &&
-        s_.prompts.MsgFmt(MbYesNo | MbIconExclamation, kMsgNotWindowsApplication, {path}) != IdYes)
+        s_.prompts.MsgFmt(MbYesNo | MbIconExclamation, IDP_TRUSTED_NOT_WINDOWS_APP, {path}) != IdYes)
         return;
     const std::size_t units = ModuleNameBufferUnits(s_.system);
     const std::u16string name = FitBuffer(s_.pickers.ModuleNameFromPath(path, units), units);
@@ -105,13 +93,13 @@ void DlgTrustedModel::OnFile() {
 
 void DlgTrustedModel::OnName() {
     std::u16string text;
-    if (!s_.textPrompt.Prompt(s_.productName, kPromptAddName, text)) return;
+    if (!s_.textPrompt.Prompt(s_.productName, IDS_PROMPT_ADD_MODULE, text)) return;
     if (!text.empty()) AddTrustedName(text);
 }
 
 void DlgTrustedModel::OnModify() {
     std::u16string text = selection_ ? lines_[*selection_] : std::u16string();
-    if (!s_.textPrompt.Prompt(s_.productName, kPromptModifyName, text)) return;
+    if (!s_.textPrompt.Prompt(s_.productName, IDS_PROMPT_MODIFY_MODULE, text)) return;
     if (text.empty()) {
         DeleteSelected();
         Changed();
@@ -124,7 +112,7 @@ void DlgTrustedModel::OnModify() {
         selection_.reset();
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             if (EqualsNoCase(lines_[i], text)) {
-                s_.prompts.MsgFmt(MbOk | MbIconExclamation, kMsgNameAlreadyInList, {text});
+                s_.prompts.MsgFmt(MbOk | MbIconExclamation, IDP_TRUSTED_DUPLICATE, {text});
                 selection_ = i;
                 Changed();
                 return;
@@ -140,7 +128,7 @@ void DlgTrustedModel::OnModify() {
 
 bool DlgTrustedModel::DeleteSelected() {
     if (!selection_) return false;
-    if (s_.prompts.MsgFmt(MbYesNo | MbIconQuestion, kMsgRemoveName, {lines_[*selection_]}) != IdYes)
+    if (s_.prompts.MsgFmt(MbYesNo | MbIconQuestion, IDP_TRUSTED_REMOVE, {lines_[*selection_]}) != IdYes)
         return false;
     RemoveLine(*selection_);
     return true;
@@ -169,7 +157,7 @@ void DlgTrustedModel::OnMoveItem(bool down) {
 }
 
 void DlgTrustedModel::OnReset() {
-    if (s_.prompts.Msg(MbYesNo | MbIconQuestion, kMsgResetList) != IdYes) return;
+    if (s_.prompts.Msg(MbYesNo | MbIconQuestion, IDP_TRUSTED_RESET) != IdYes) return;
     ResetTrustedList(lines_, s_.system);
     radio_ = 0;
     selection_.reset();
@@ -178,7 +166,7 @@ void DlgTrustedModel::OnReset() {
 
 bool DlgTrustedModel::OnOk() {
     if (radio_ != 0) {
-        if (s_.advisor.AdvisorMessage(kMsgInverseInterpretation, kAdvisorQuestion, 1) == 0) return false;
+        if (s_.advisor.AdvisorMessage(IDP_ADV_INVERSE_TRUSTED, kAdvisorQuestion, 1) == 0) return false;
         return true;
     }
     struct Risky {
@@ -187,9 +175,9 @@ bool DlgTrustedModel::OnOk() {
         unsigned message;
     };
     static const Risky risky[] = {
-        {false, u"KERNEL32", kMsgKernel32Trusted},
-        {false, u"MPREXE", kMsgMprexeTrusted},
-        {true, u"SYSTEM", kMsgSystemTrusted},
+        {false, u"KERNEL32", IDP_ADV_TRUSTED_KERNEL32},
+        {false, u"MPREXE", IDP_ADV_TRUSTED_MPREXE},
+        {true, u"SYSTEM", IDP_ADV_TRUSTED_SYSTEM},
     };
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         for (const Risky& r : risky) {

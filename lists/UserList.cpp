@@ -1,14 +1,11 @@
 #include "lists/UserList.h"
+#include "res/resource.h"
 
 #include <algorithm>
 #include <map>
 
 namespace qv {
-namespace {
-
-constexpr unsigned kMsgCannotCopyToSameUser = 7035;
-
-}  // namespace
+namespace {}  // namespace
 
 std::u16string ShownUserName(const UserRecord& record) {
     if (record.index == 0 && !record.name.empty() && record.name[0] == u'.') return record.name.substr(1);
@@ -18,7 +15,7 @@ std::u16string ShownUserName(const UserRecord& record) {
 bool DlgCopyUserModel::Ok(IPrompts& prompts, std::size_t fromSelection, std::size_t toSelection) {
     if (fromSelection >= names.size() || toSelection >= names.size()) return false;
     if (fromSelection == toSelection) {
-        prompts.Msg(MbOk, kMsgCannotCopyToSameUser);
+        prompts.Msg(MbOk, IDP_COPY_SAME_USER);
         return false;
     }
     from = static_cast<std::uint16_t>(fromSelection);

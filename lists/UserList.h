@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,9 +58,6 @@ public:
 // runs the dialog and reads `from` and `to` after OK.
 class DlgCopyUserModel {
 public:
-    static constexpr unsigned kPermissionsCaption = 7019;  // "Copy Permissions"
-    static constexpr unsigned kPermissionsLabel = 7020;    // "Copy all permissions:"
-
     DlgCopyUserModel(std::vector<std::u16string> shownNames, std::uint16_t initialFrom,
                      std::uint16_t initialTo, bool permissions)
         : names(std::move(shownNames)), from(initialFrom), to(initialTo), permissionsVariant(permissions) {}
@@ -86,7 +84,10 @@ public:
     explicit UserList(std::function<void()> markModified);
 
     // Attribute holders, in the order the user-wide operations visit them (tree, then filters).
-    void AddStore(IUserAttributeStore& store) { stores_.push_back(&store); }
+    // Each store once: adding one again changes nothing.
+    void AddStore(IUserAttributeStore& store) {
+        if (std::find(stores_.begin(), stores_.end(), &store) == stores_.end()) stores_.push_back(&store);
+    }
     void SetView(IUserListView* view) { view_ = view; }
 
     // Only the Default entry is left, and it is current. Refreshes no attribute view.

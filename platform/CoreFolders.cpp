@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "platform/Paths.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -243,17 +244,17 @@ std::string RecoveryToolScript() {
 
 bool DoMakeERU(IFileSystem& files, IPrompts& prompts, const std::u16string& folder, bool ask) {
     const std::u16string path = Join(folder, kRecoveryToolName);
-    if (ask && prompts.MsgFmt(MbYesNo | MbIconQuestion, IDP_OFFER_RECOVERY_TOOL, {path}) != IdYes)
+    if (ask && prompts.MsgFmt(MbYesNo | MbIconQuestion, IDP_CORE_OFFER_RECOVERY_TOOL, {path}) != IdYes)
         return false;
     const std::string script = RecoveryToolScript();
     FileError error;
     if (path.empty() || !files.FolderExists(folder) ||
         !WriteFileSafely(files, path, reinterpret_cast<const std::uint8_t*>(script.data()), script.size(),
                          error)) {
-        prompts.MsgFmt(MbIconError, IDP_CANNOT_SAVE_RECOVERY_TOOL, {path});
+        prompts.MsgFmt(MbIconError, IDP_CORE_CANNOT_SAVE_RECOVERY_TOOL, {path});
         return false;
     }
-    prompts.MsgFmt(MbIconInformation, IDS_RECOVERY_TOOL_SAVED, {path});
+    prompts.MsgFmt(MbIconInformation, IDS_CORE_RECOVERY_TOOL_SAVED, {path});
     return true;
 }
 

@@ -42,13 +42,6 @@ inline constexpr std::u16string_view kInstallFolderValue = u"InstallFolder";
 inline constexpr std::u16string_view kProductFolderName = u"Quorvane";
 inline constexpr std::u16string_view kRecoveryToolName = u"Quorvane Emergency Recovery.cmd";
 
-// Messages of the files part of the core library.
-enum : unsigned {
-    IDP_OFFER_RECOVERY_TOOL = 7907,
-    IDS_RECOVERY_TOOL_SAVED = 7908,
-    IDP_CANNOT_SAVE_RECOVERY_TOOL = 7909,
-};
-
 class CoreFolders : public ICoreFolders {
 public:
     CoreFolders(IRegistry& registry, IFileSystem& files, ISystemFolders& system, ILongPaths& longPaths,

@@ -1,6 +1,7 @@
 #include "platform/Driver.h"
 
 #include "platform/Paths.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -78,7 +79,7 @@ bool SimDriver::LoadMyDriver() {
     if (IsDriverLoaded()) return true;
     const std::u16string file = DriverFilePath();
     if (file.empty() || !files_.FileExists(file)) {
-        prompts_.MsgFmt(MbIconError, IDP_DRIVER_FILE_MISSING,
+        prompts_.MsgFmt(MbIconError, IDP_CORE_DRIVER_FILE_MISSING,
                         {file.empty() ? std::u16string(kDriverFileName) : file});
         return false;
     }

@@ -36,11 +36,6 @@ inline constexpr std::u16string_view ShellMenu = u"ShellMenu";
 inline constexpr std::u16string_view PasswordMemory = u"PasswordMemory";
 }  // namespace DriverValue
 
-// Messages of the driver stand-in.
-enum : unsigned {
-    IDP_DRIVER_FILE_MISSING = 7901,
-};
-
 // The driver's start-with-Windows registration (the core library's MyDriver).
 class IDriverRegistration {
 public:

@@ -1,4 +1,5 @@
 #include "platform/Passwords.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -93,7 +94,7 @@ bool MasterPasswordGate(const MasterPassword& master, IPasswordPrompt& prompt, I
         WipePassword(password);
         if (!answered) return false;
         if (ok) return true;
-        prompts.Msg(MbOk | MbIconError, IDP_WRONG_PASSWORD);
+        prompts.Msg(MbOk | MbIconError, IDP_CORE_WRONG_PASSWORD);
     }
     return false;
 }
@@ -107,13 +108,13 @@ bool ChangeAdminPW(MasterPassword& master, IMasterPasswordDialog& dialog, IPromp
             case MasterPassword::ChangeResult::Cancelled:
                 return false;
             case MasterPassword::ChangeResult::WrongOldPassword:
-                prompts.Msg(MbOk | MbIconError, IDP_WRONG_OLD_PASSWORD);
+                prompts.Msg(MbOk | MbIconError, IDP_CORE_WRONG_OLD_PASSWORD);
                 break;
             case MasterPassword::ChangeResult::Mismatch:
-                prompts.Msg(MbOk | MbIconExclamation, IDP_PASSWORDS_DIFFER);
+                prompts.Msg(MbOk | MbIconExclamation, IDP_CORE_PASSWORDS_DIFFER);
                 break;
             case MasterPassword::ChangeResult::StoreFailed:
-                prompts.Msg(MbOk | MbIconError, IDP_PASSWORD_NOT_STORED);
+                prompts.Msg(MbOk | MbIconError, IDP_CORE_PASSWORD_NOT_STORED);
                 return false;
         }
     }
@@ -132,7 +133,7 @@ bool AskUnlockingPWNew(IUnlockingPasswordDialog& dialog, IPrompts& prompts, cons
         WipePassword(confirmation);
         if (!answered) return false;
         if (!same) {
-            prompts.Msg(MbOk | MbIconExclamation, IDP_PASSWORDS_DIFFER);
+            prompts.Msg(MbOk | MbIconExclamation, IDP_CORE_PASSWORDS_DIFFER);
         } else {
             code = c;
             option = opt;

@@ -56,15 +56,6 @@ private:
     std::u16string key_;
 };
 
-// Messages of the password dialogs.
-enum : unsigned {
-    IDP_WRONG_PASSWORD = 7903,
-    IDP_PASSWORDS_DIFFER = 7904,
-    IDP_WRONG_OLD_PASSWORD = 7905,
-    IDP_PASSWORD_NOT_STORED = 7906,
-    IDP_EMPTY_PASSWORD = 7910,
-};
-
 // The master-password prompt of the start-up gate. False when cancelled.
 class IPasswordPrompt {
 public:
@@ -75,7 +66,7 @@ public:
 inline constexpr int kGateAttempts = 3;
 
 // The start-up gate (cqvp): true when no master password is set, or when one of kGateAttempts
-// answers encodes to the stored code. A wrong answer shows IDP_WRONG_PASSWORD and asks again;
+// answers encodes to the stored code. A wrong answer shows IDP_CORE_WRONG_PASSWORD and asks again;
 // cancelling ends the gate with false. Only codes are compared; every answer is wiped.
 bool MasterPasswordGate(const MasterPassword& master, IPasswordPrompt& prompt, IPrompts& prompts);
 

@@ -109,6 +109,8 @@
 #define ID_FILE_MRU_FILE2 57617
 #define ID_FILE_MRU_FILE3 57618
 #define ID_FILE_MRU_FILE4 57619
+// The last id of the framework's recent-file range; the menu shows as many as the list holds.
+#define ID_FILE_MRU_LAST 57631
 // Reset Folder / Reset File / Reset Filter.
 #define ID_EDIT_CLEAR 57632
 #define ID_EDIT_CUT 57635
@@ -223,6 +225,7 @@
 #define AFX_IDP_FAILED_TO_OPEN_DOC 61697
 #define AFX_IDP_FAILED_TO_SAVE_DOC 61698
 #define AFX_IDP_ASK_TO_SAVE 61699
+#define AFX_IDP_INTERNAL_FAILURE 61704
 #define AFX_IDP_PARSE_INT 61712
 #define AFX_IDP_PARSE_INT_RANGE 61714
 #define AFX_IDP_PARSE_UINT 61719

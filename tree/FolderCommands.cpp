@@ -25,15 +25,6 @@ constexpr AttributeCommand kAttributeCommands[] = {
     {ID_TOGGLE_HIDDEN, AttrKind::Visibility, VisibilityHidden, true},
 };
 
-constexpr unsigned kLockTitle = 7030;
-constexpr unsigned kUnprotectQuestion = 7007;
-constexpr unsigned kRemoveQuestion = 7040;
-constexpr unsigned kCannotAddFile = 7043;
-constexpr unsigned kSelectFileFirst = 7054;
-constexpr unsigned kVirtualFolderNoPassword = 7059;
-constexpr unsigned kVisibleSubfolders = 1010;
-constexpr unsigned kHiddenAncestor = 1011;
-constexpr unsigned kUnlockNote = 1044;
 constexpr char16_t kDesktopIni[] = u"Desktop.ini";
 constexpr char16_t kResetFileText[] = u"&Reset File\tCtrl+R";
 constexpr char16_t kResetFolderText[] = u"&Reset Folder\tCtrl+R";
@@ -113,10 +104,10 @@ bool FolderCommands::SetAttribute(FolderNode* node, AttrItemData& item, AttrKind
     }
     if (node && which == AttrKind::Visibility) {
         if (value == VisibilityHidden && advisor_.HasVisibleSubfolders(*node) &&
-            advisor_.AdvisorMessage(kVisibleSubfolders, 5, 1) == 0)
+            advisor_.AdvisorMessage(IDP_ADV_VISIBLE_SUBFOLDERS, 5, 1) == 0)
             return false;
         if ((value == VisibilityVisible || value == VisibilityEmpty) && advisor_.HasHiddenAncestor(*node) &&
-            advisor_.AdvisorMessage(kHiddenAncestor, 5, 1) == 0)
+            advisor_.AdvisorMessage(IDP_ADV_HIDDEN_ANCESTOR, 5, 1) == 0)
             return false;
     }
     if (which == AttrKind::Access)
@@ -211,7 +202,7 @@ bool FolderCommands::Reset() {
 }
 
 bool FolderCommands::Unprotect() {
-    if (s_.prompts.Msg(MbOkCancel | MbIconExclamation, kUnprotectQuestion) != IdOk) return false;
+    if (s_.prompts.Msg(MbOkCancel | MbIconExclamation, IDP_UNPROTECT) != IdOk) return false;
     return Reset();
 }
 
@@ -219,7 +210,9 @@ bool FolderCommands::LockWithPassword(FolderItemData& item) {
     const bool hadNoPassword = item.PasswordCode() == 0;
     bool option = item.LockOption();
     std::uint32_t code = 0;
-    if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(kLockTitle), code, option)) return false;
+    if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(IDS_LOCK_WITH_PASSWORD_TITLE), code,
+                                          option))
+        return false;
     item.SetPasswordCode(code);
     item.SetLockOption(option);
 
@@ -262,14 +255,14 @@ bool FolderCommands::LockWithPassword(FolderItemData& item) {
 bool FolderCommands::LockSelectedWithPassword() {
     FolderNode* node = s_.tree.SelectedNode();
     if (node && node->IsComputer()) {
-        s_.prompts.Msg(MbOk | MbIconInformation, kVirtualFolderNoPassword);
+        s_.prompts.Msg(MbOk | MbIconInformation, IDP_CANNOT_LOCK_VIRTUAL);
         return false;
     }
     if (!node || !LockWithPassword(node->Item())) return false;
     s_.tree.RefreshNode(node, User());
     s_.tree.Host().MarkModified();
     // Shown even while the advisor is switched off.
-    if (node->Item().PasswordCode() != 0) s_.prompts.Advisor(kUnlockNote, 4, 0);
+    if (node->Item().PasswordCode() != 0) s_.prompts.Advisor(IDP_ADV_UNLOCK_NOTE, 4, 0);
     return true;
 }
 
@@ -285,7 +278,7 @@ bool FolderCommands::AddFile() {
     if (!s_.files.BrowseForFilesMulti(start, result)) return false;
     if (result.empty() || result[0] == u'\0') return false;
     if (AddFiles(result)) return true;
-    s_.prompts.Msg(MbOk | MbIconError, kCannotAddFile);
+    s_.prompts.Msg(MbOk | MbIconError, IDP_CANNOT_ADD_FILE);
     return false;
 }
 
@@ -336,10 +329,10 @@ bool FolderCommands::RemoveFile() {
     FolderNode* node = s_.tree.SelectedNode();
     if (!node) return false;
     if (!node->IsFile()) {
-        s_.prompts.Msg(MbOk | MbIconInformation, kSelectFileFirst);
+        s_.prompts.Msg(MbOk | MbIconInformation, IDP_SELECT_FILE_TO_REMOVE);
         return false;
     }
-    if (s_.prompts.MsgFmt(MbYesNo | MbIconExclamation, kRemoveQuestion, {node->Text()}) != IdYes)
+    if (s_.prompts.MsgFmt(MbYesNo | MbIconExclamation, IDP_REMOVE_FILE, {node->Text()}) != IdYes)
         return false;
     FolderNode* parent = node->Parent();
     const auto& siblings = parent->Children();

@@ -5,12 +5,11 @@
 #include "base/Text.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "res/resource.h"
 
 namespace qv {
 
 namespace {
-
-constexpr unsigned kStatusInitializing = 2004;
 
 bool IsFloppyLetter(char16_t c) {
     return c == u'A' || c == u'B' || c == u'a' || c == u'b';
@@ -111,7 +110,7 @@ void FolderTree::DeleteAll() {
 }
 
 void FolderTree::BuildTree() {
-    host_.ShowStatus(kStatusInitializing);
+    host_.ShowStatus(IDS_STATUS_INITIALIZING);
     {
         TreeWait wait(host_);
         DeleteAll();

@@ -9,6 +9,7 @@
 #include "platform/Advisor.h"
 #include "platform/Passwords.h"
 #include "platform/Strings.h"
+#include "res/resource.h"
 
 namespace qv {
 
@@ -23,7 +24,8 @@ public:
 private:
     const IStrings& strings_;
     HWND owner_ = nullptr;
-    unsigned dialogId_ = 504, textId_ = 3023, checkId_ = 3022, headingId_ = 3027, labelId_ = 3025;
+    unsigned dialogId_ = IDD_ADVISOR, textId_ = IDC_ADVISOR_TEXT, checkId_ = IDC_ADVISOR_DONT_SHOW,
+             headingId_ = IDC_ADVISOR_HEADING, labelId_ = IDC_ADVISOR_LABEL;
 };
 
 class WinPasswordPrompt : public IPasswordPrompt {

@@ -189,9 +189,9 @@ INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         if (msg == WM_NCDESTROY) self->hwnd_ = nullptr;
         return r;
     } catch (const std::exception& e) {
-        ReportUnexpectedException("dialog procedure", e.what());
+        ReportUnexpectedException(hwnd, "dialog procedure", e.what());
     } catch (...) {
-        ReportUnexpectedException("dialog procedure", nullptr);
+        ReportUnexpectedException(hwnd, "dialog procedure", nullptr);
     }
     return FALSE;
 }

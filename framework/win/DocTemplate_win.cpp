@@ -4,11 +4,11 @@
 #include "framework/win/App_win.h"
 #include "framework/win/Frame_win.h"
 #include "framework/win/View_win.h"
+#include "res/resource.h"
 
 namespace qv {
 
 // The first view's pane id.
-static constexpr unsigned kFirstPaneId = 59648;
 
 SingleDocTemplate::SingleDocTemplate(DocumentFactory doc, FrameFactory frame, ViewFactory view)
     : makeDocument_(std::move(doc)), makeFrame_(std::move(frame)), makeView_(std::move(view)) {}
@@ -27,7 +27,7 @@ bool SingleDocTemplate::CreateFrame() {
     view_ = makeView_();
     if (!view_) return false;
     view_->SetDocument(document_.get());
-    if (!view_->Create(*frame_, kFirstPaneId, true)) return false;
+    if (!view_->Create(*frame_, AFX_IDW_PANE_FIRST, true)) return false;
     frame_->SetActiveView(view_.get());
     frame_->RecalcLayout();
     return true;

@@ -8,11 +8,10 @@
 #include "framework/win/ResourceStrings_win.h"
 #include "framework/win/View_win.h"
 #include "base/win/WinStr.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
-
-constexpr unsigned kIdleMessage = 57345;  // "For Help, press F1"
 
 // A menu item being brought up to date.
 class MenuCmdUI : public CmdUI {
@@ -168,7 +167,7 @@ void FrameWnd::SetMessageText(const std::u16string& text) {
 }
 
 void FrameWnd::SetIdleMessageText() {
-    SetMessageText(LoadResString(kIdleMessage));
+    SetMessageText(LoadResString(AFX_IDS_IDLEMESSAGE));
 }
 
 bool FrameWnd::RouteCommand(unsigned id, unsigned code) {
@@ -264,7 +263,7 @@ void FrameWnd::OnInitMenuPopup(HMENU menu) {
 }
 
 void FrameWnd::UpdateRecentFileMenu(HMENU menu) {
-    constexpr unsigned kFirst = 57616, kLast = 57631;  // the framework's recent-file ids
+    constexpr unsigned kFirst = ID_FILE_MRU_FILE1, kLast = ID_FILE_MRU_LAST;
     WinApp* app = WinApp::Current();
     if (!app) return;
     int position = -1;

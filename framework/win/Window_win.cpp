@@ -3,6 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "base/Text.h"
+#include "base/win/WinStr.h"
+#include "framework/win/ResourceStrings_win.h"
+#include "res/resource.h"
+
 namespace qv {
 
 Window::~Window() {
@@ -38,9 +43,19 @@ LRESULT Window::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return Default(msg, wParam, lParam);
 }
 
-void ReportUnexpectedException(const char* where, const char* what) {
-    std::string text = std::string("Unexpected error in ") + where + ": " + (what ? what : "unknown");
-    OutputDebugStringA(text.c_str());
+void ReportUnexpectedException(HWND hwnd, const char* where, const char* what) {
+    const std::string detail = what ? what : "unknown error";
+    const std::string log = std::string("Unexpected error in ") + where + ": " + detail;
+    OutputDebugStringA(log.c_str());
+    static bool showing = false;
+    if (showing) return;
+    showing = true;
+    const std::u16string text =
+        FormatPlaceholders(LoadResString(AFX_IDP_INTERNAL_FAILURE), {FromUtf8(detail)});
+    const std::u16string title = LoadResString(AFX_IDS_APP_TITLE);
+    HWND owner = hwnd && IsWindow(hwnd) ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    MessageBoxW(owner, W(text), W(title), MB_OK | MB_ICONERROR);
+    showing = false;
 }
 
 LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -65,9 +80,9 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         }
         return r;
     } catch (const std::exception& e) {
-        ReportUnexpectedException("window procedure", e.what());
+        ReportUnexpectedException(hwnd, "window procedure", e.what());
     } catch (...) {
-        ReportUnexpectedException("window procedure", nullptr);
+        ReportUnexpectedException(hwnd, "window procedure", nullptr);
     }
     return 0;
 }

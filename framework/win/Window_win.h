@@ -36,6 +36,10 @@ private:
 };
 
 // Reports an exception caught at a window-procedure or dialog boundary.
-void ReportUnexpectedException(const char* where, const char* what);
+// What a window or dialog procedure does with an exception it caught: the text goes to the
+// debugger's output and, in message AFX_IDP_INTERNAL_FAILURE, to the user (owner: the top-level
+// window of `hwnd`); nothing crosses the procedure. A second exception while the box is up is only
+// logged.
+void ReportUnexpectedException(HWND hwnd, const char* where, const char* what);
 
 }  // namespace qv

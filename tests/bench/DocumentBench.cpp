@@ -11,8 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "document/QvaDocument.h"
-#include "document/RuleFileBuilder.h"
+#include "document/QuietHost.h"
 #include "base/Text.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/MemoryShellNamespace.h"
@@ -20,60 +19,30 @@
 namespace qv {
 namespace {
 
-struct Quiet : IPrompts,
-               IStrings,
-               IFolderTreeHost,
-               IFolderOptions,
-               IQvaReadHost,
-               ISystemFolders,
-               IFilterDialogs,
-               IFindFolderPrompt,
-               IRuleBuildHost {
-    int Show(unsigned, unsigned, const std::u16string&) override { return IdCancel; }
-    int Advisor(unsigned, int, int def) override { return def; }
-    const IStrings& Strings() const override { return *this; }
-    bool Find(unsigned, std::u16string&) const override { return false; }
-    void ShowStatus(unsigned) override {}
-    void RestoreIdleStatus() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    void MarkModified() override {}
-    void ShowFoldersView() override {}
-    void ResetTrustedList() override {}
-    std::uint16_t CurrentUser() const override { return 0; }
-    bool PresetSystemFolders() const override { return false; }
-    bool AllowRemovableDrives() const override { return false; }
-    bool AdvisorOff() const override { return true; }
-    void BeginReading() override {}
-    bool PermissionsNotUsed() const override { return false; }
-    std::u16string CommonAppData() const override { return {}; }
-    std::u16string Documents() const override { return {}; }
-    std::u16string WindowsFolder() const override { return {}; }
-    std::u16string SystemFolder() const override { return {}; }
-    std::u16string ProgramFolder() const override { return {}; }
-    std::u16string ProgramFolderShort() const override { return {}; }
-    bool EditProperties(FilterTexts&) override { return false; }
-    bool EditAttributes(const std::u16string&, FilterItemData&) override { return false; }
-    FindFolderAnswer Ask(const std::u16string&, bool) override { return {FindFolderAnswer::Skip, {}}; }
-    bool RefuseWhileProtected() override { return false; }
-    bool SaveAllModified() override { return true; }
-    bool RefreshInProgress() const override { return false; }
-    bool DocumentIsActive() const override { return true; }
-    std::u16string DocumentPath() const override { return {}; }
-    std::u16string WorkingFolder() const override { return u"W:\\Work"; }
-    void AnnounceWorkingFolder(const std::u16string&) override {}
-    std::uint32_t MasterPasswordCode() const override { return 0; }
-    void ImportPasswordList() override {}
-    void ShowStatus(unsigned, const std::u16string&) override {}
-};
-
-// Folders C:\Gnnn\Fnnnnnn, 100 to a group, each with a value for one of 10 users; every 50th also
-// for the default entry, every 100th with a password.
-struct Doc {
-    explicit Doc(std::size_t nodes) {
+// Folders C:\Gnnn\Fnnnnnn, 100 to a group.
+struct GeneratedNamespace {
+    explicit GeneratedNamespace(std::size_t nodes) {
         ns.AddDrive(u"C:", DriveFixed);
         for (std::size_t i = 0; i < nodes; ++i) ns.AddFolder(Path(i));
-        tree.BuildTree();
+    }
+    static std::u16string Path(std::size_t i) {
+        return u"C:\\G" + ToU16(static_cast<std::int64_t>(i / 100)) + u"\\F" +
+               ToU16(static_cast<std::int64_t>(i));
+    }
+    MemoryShellNamespace ns;
+};
+
+QuietHostOptions BenchOptions() {
+    QuietHostOptions o;
+    o.workingFolder = u"W:\\Work";
+    return o;
+}
+
+// Each folder with a value for one of 10 users; every 50th also for the default entry, every 100th
+// with a password.
+struct Doc : GeneratedNamespace {
+    explicit Doc(std::size_t nodes)
+        : GeneratedNamespace(nodes), document(ns, SystemVersion{true, true}, BenchOptions()) {
         for (int u = 1; u < 10; ++u) users.AppendUser(u"user" + ToU16(u), static_cast<std::uint16_t>(u), {});
         for (std::size_t i = 0; i < nodes; ++i) {
             FolderItemData& item = tree.FindNode(Path(i), true)->Item();
@@ -89,23 +58,14 @@ struct Doc {
                                  {u"Filter " + ToU16(f), u"*.exe;*.bat;*.com", u"setup.exe", u"C:\\Data\\*",
                                   u"", u"", u"", u"generated"});
         }
-        trusted.trustedList = {u"explorer", u"backup"};
+        document.model.trusted.trustedList = {u"explorer", u"backup"};
         files.AddFolder(u"W:\\Work");
     }
-    static std::u16string Path(std::size_t i) {
-        return u"C:\\G" + ToU16(static_cast<std::int64_t>(i / 100)) + u"\\F" +
-               ToU16(static_cast<std::int64_t>(i));
-    }
-    QvaParts Parts() { return {header, users, tree, filters, trusted, blockA, blockB, folderBlock}; }
 
-    Quiet q;
-    MemoryShellNamespace ns;
-    TrustedPrograms trusted;
-    UserList users{[] {}};
-    FolderTree tree{ns, q, q, SystemVersion{true, true}};
-    FilterList filters{FilterListServices{q, q, q, users, SystemVersion{true, true}, [] {}}};
-    QvaHeaderState header;
-    Reserved blockA, blockB, folderBlock;
+    QuietDocument document;
+    UserList& users = document.model.users;
+    FolderTree& tree = document.model.tree;
+    FilterList& filters = document.model.filters;
     MemoryFileSystem files;
 };
 
@@ -140,10 +100,7 @@ void Report(benchmark::State& state, std::size_t bytes, double seconds) {
 }
 
 std::vector<std::uint8_t> Save(Doc& d) {
-    MemFile mem;
-    ArchiveWriter ar(mem);
-    WriteQva(ar, d.Parts(), SystemVersion{true, true});
-    return mem.TakeBytes();
+    return d.document.Write();
 }
 
 void BM_QvaSave(benchmark::State& state) {
@@ -166,8 +123,7 @@ void BM_QvaLoad(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ArchiveReader ar(file);
-        QvaParts parts = d.Parts();
-        ReadQva(ar, parts, QvaReadServices{d.q, d.q, d.q, SystemVersion{true, true}});
+        d.document.Read(ar);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     Report(state, file.size(), seconds / static_cast<double>(state.iterations()));
@@ -176,12 +132,11 @@ BENCHMARK(BM_QvaLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_QvdBuild(benchmark::State& state) {
     Doc& d = DocOf(static_cast<std::size_t>(state.range(0)));
-    RuleFileBuilder builder(RuleBuildSources{d.users, d.tree, d.filters, d.trusted}, d.q, d.files, d.q);
     double seconds = 0;
     bool ok = true;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        ok = builder.BuildRuleFiles() && ok;
+        ok = d.document.BuildRuleFiles(d.files) && ok;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     std::vector<DirEntry> entries;

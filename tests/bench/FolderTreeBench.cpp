@@ -113,6 +113,23 @@ void BM_Propagate(benchmark::State& state) {
 }
 BENCHMARK(BM_Propagate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
+// The yardstick of Propagate: the same nodes in the same order, each item's pair for the user read
+// and nothing stored or drawn.
+std::uint32_t BareWalk(const FolderNode& node) {
+    const AttrPair pair = node.Item().GetUserAttrOrDefault(1);
+    std::uint32_t sum = pair.access + pair.visibility;
+    for (const auto& c : node.Children()) sum += BareWalk(*c);
+    return sum;
+}
+
+void BM_BareWalk(benchmark::State& state) {
+    Generated& g = TreeOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(BareWalk(*g.tree->Computer()));
+    state.counters["ns/node"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // The last folder of the deepest level: the lookup walks the children of each folder on its path.
 void BM_FindNode(benchmark::State& state) {
     Generated& g = TreeOf(static_cast<std::size_t>(state.range(0)));

@@ -13,6 +13,7 @@
 #include "platform/Passwords.h"
 #include "platform/SystemVersion.h"
 #include "FakePrompts.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(CoreFixture, ProtectionNeedsALoadedDriverAndUnloadingSwitchesItOff) {
     PrepareWorkingFolder();
     EXPECT_FALSE(driver.DoEnableProtection(true)) << "not loaded";
     EXPECT_FALSE(driver.LoadMyDriver()) << "no driver file";
-    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_DRIVER_FILE_MISSING});
+    EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_CORE_DRIVER_FILE_MISSING});
     fs.AddFile(work + u"\\QUORVA64.sys", {1});
     EXPECT_TRUE(driver.DoLoadUnload(true));
     EXPECT_TRUE(driver.DoEnableProtection(true));
@@ -245,7 +246,7 @@ TEST(RecoveryTool, OfferedAskedAndWrittenOrReported) {
         test::FakePrompts prompts{strings};
         prompts.Answer({IdNo});
         EXPECT_FALSE(DoMakeERU(fs, prompts, u"C:\\Docs", true));
-        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL});
+        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_CORE_OFFER_RECOVERY_TOOL});
         EXPECT_EQ(fs.Find(u"C:\\Docs\\Quorvane Emergency Recovery.cmd"), nullptr);
     }
     {
@@ -253,7 +254,7 @@ TEST(RecoveryTool, OfferedAskedAndWrittenOrReported) {
         prompts.Answer({IdYes});
         EXPECT_TRUE(DoMakeERU(fs, prompts, u"C:\\Docs", true));
         EXPECT_EQ(prompts.AskedIds(),
-                  (std::vector<unsigned>{IDP_OFFER_RECOVERY_TOOL, IDS_RECOVERY_TOOL_SAVED}));
+                  (std::vector<unsigned>{IDP_CORE_OFFER_RECOVERY_TOOL, IDS_CORE_RECOVERY_TOOL_SAVED}));
         const auto* file = fs.Find(u"C:\\Docs\\Quorvane Emergency Recovery.cmd");
         ASSERT_NE(file, nullptr);
         const std::string script(file->bytes.begin(), file->bytes.end());
@@ -263,7 +264,7 @@ TEST(RecoveryTool, OfferedAskedAndWrittenOrReported) {
     {
         test::FakePrompts prompts{strings};
         EXPECT_FALSE(DoMakeERU(fs, prompts, u"C:\\Missing", false));
-        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_CANNOT_SAVE_RECOVERY_TOOL});
+        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_CORE_CANNOT_SAVE_RECOVERY_TOOL});
     }
 }
 
@@ -385,7 +386,8 @@ TEST(UnlockingPassword, ConfirmedPasswordGivesItsCodeAndAnEmptyOneRemoves) {
     std::uint32_t code = 0;
     bool option = false;
     EXPECT_TRUE(prompt.AskUnlockingPassword(u"Lock", code, option));
-    EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{IDP_PASSWORDS_DIFFER, IDP_PASSWORDS_DIFFER}));
+    EXPECT_EQ(prompts.AskedIds(),
+              (std::vector<unsigned>{IDP_CORE_PASSWORDS_DIFFER, IDP_CORE_PASSWORDS_DIFFER}));
     EXPECT_EQ(code, master.Encode(u"pw"));
     EXPECT_TRUE(option);
     code = 7;

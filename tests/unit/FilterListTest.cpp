@@ -7,6 +7,7 @@
 #include "FakePrompts.h"
 #include "base/Archive.h"
 #include "lists/UserList.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
@@ -191,7 +192,7 @@ TEST(ExpandFolderTexts, ReplacesInOrderAndOnlyThePlaceholders) {
 TEST_F(FilterListTest, EmptyNamesAreRefusedSoNoFilterIsLostBySaving) {
     Fill({u"a", u"b", u"c"});
     list.SelectFilter(1, false);
-    ASSERT_TRUE(list.OnCommand(CmdFilterRename));
+    ASSERT_TRUE(list.OnCommand(ID_FILTER_RENAME));
     EXPECT_TRUE(list.EditingLabel());
     EXPECT_FALSE(list.EndRename(std::u16string()));
     EXPECT_FALSE(list.EditingLabel());
@@ -215,7 +216,7 @@ TEST_F(FilterListTest, EmptyNamesAreRefusedSoNoFilterIsLostBySaving) {
 TEST_F(FilterListTest, RenameTakesAConfirmedNameAndKeepsTheOldOneOnCancel) {
     Fill({u"a", u"b"});
     list.SelectFilter(0, false);
-    list.OnCommand(CmdFilterRename);
+    list.OnCommand(ID_FILTER_RENAME);
     EXPECT_EQ(view.log, std::vector<std::string>{"edit 0"});
     EXPECT_FALSE(list.EndRename(std::nullopt));
     EXPECT_EQ(Names()[0], u"a");
@@ -325,7 +326,7 @@ TEST_F(FilterListTest, DeleteFilter) {
         filters.SelectFilter(c.selected, false);
         prompts.asked.clear();
         prompts.Answer({c.answer});
-        filters.OnCommand(CmdFilterDelete);
+        filters.OnCommand(ID_FILTER_DELETE);
         ASSERT_EQ(prompts.AskedIds(), std::vector<unsigned>{7028});
         EXPECT_EQ(prompts.asked[0].style, unsigned{MbYesNo | MbIconQuestion});
         std::vector<std::u16string> names;
@@ -342,17 +343,17 @@ TEST_F(FilterListTest, MoveKeepsValuesAndIconButNotTheBlocks) {
     Item(1).SetUserAttr(2, AccessNone, 0);
     Item(1).FilterReserved().Alloc(4);
     list.SelectFilter(1, false);
-    ASSERT_TRUE(list.OnCommand(CmdFilterMoveUp));
+    ASSERT_TRUE(list.OnCommand(ID_FILTER_MOVE_UP));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"b", u"a", u"c"}));
     EXPECT_EQ(list.SelectedFilter(), 0u);
     EXPECT_EQ(Item(0).GetUserAttr(2), (AttrPair{3, 0}));
     EXPECT_EQ(list.GetFilterRow(0)->Icon(), 3);
     EXPECT_TRUE(Item(0).FilterReserved().IsEmpty());
-    EXPECT_FALSE(list.UpdateCommand(CmdFilterMoveUp)->enabled);
-    EXPECT_TRUE(list.UpdateCommand(CmdFilterMoveDown)->enabled);
+    EXPECT_FALSE(list.UpdateCommand(ID_FILTER_MOVE_UP)->enabled);
+    EXPECT_TRUE(list.UpdateCommand(ID_FILTER_MOVE_DOWN)->enabled);
     EXPECT_FALSE(list.MoveFilter(false));
     list.SelectFilter(2, false);
-    EXPECT_FALSE(list.UpdateCommand(CmdFilterMoveDown)->enabled);
+    EXPECT_FALSE(list.UpdateCommand(ID_FILTER_MOVE_DOWN)->enabled);
 }
 
 TEST_F(FilterListTest, AccessCommandsSetOrToggleTheCurrentUsersValue) {
@@ -361,8 +362,8 @@ TEST_F(FilterListTest, AccessCommandsSetOrToggleTheCurrentUsersValue) {
         std::uint8_t before, after;
     };
     const Case cases[] = {
-        {CmdToolReadOnly, 2, 0},  {CmdAccessReadOnly, 2, 2}, {CmdToolNoAccess, 2, 3},
-        {CmdAccessDefault, 3, 0}, {CmdAccessFull, 0, 1},
+        {ID_TOGGLE_READ_ONLY, 2, 0},       {ID_PROTECT_READ_ONLY, 2, 2}, {ID_TOGGLE_NO_ACCESS, 2, 3},
+        {ID_PROTECT_ACCESS_DEFAULT, 3, 0}, {ID_PROTECT_FULL, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -386,29 +387,30 @@ TEST_F(FilterListTest, AccessCommandsSetOrToggleTheCurrentUsersValue) {
 
 TEST_F(FilterListTest, CommandStates) {
     Fill({u"a", u"b"});
-    EXPECT_TRUE(list.UpdateCommand(CmdFilterNew)->enabled);
-    EXPECT_FALSE(list.UpdateCommand(CmdFilterProperties)->enabled);
-    EXPECT_FALSE(list.UpdateCommand(CmdResetItem)->enabled);
+    EXPECT_TRUE(list.UpdateCommand(ID_FILTER_NEW)->enabled);
+    EXPECT_FALSE(list.UpdateCommand(ID_FILTER_PROPERTIES)->enabled);
+    EXPECT_FALSE(list.UpdateCommand(ID_EDIT_CLEAR)->enabled);
     list.SelectFilter(1, false);
     Item(1).SetUserAttr(3, 0, 0);
-    EXPECT_FALSE(list.UpdateCommand(CmdResetItem)->enabled);
-    EXPECT_EQ(list.UpdateCommand(CmdResetItem)->text, u"&Reset Filter\tCtrl+R");
+    EXPECT_FALSE(list.UpdateCommand(ID_EDIT_CLEAR)->enabled);
+    EXPECT_EQ(list.UpdateCommand(ID_EDIT_CLEAR)->text, u"&Reset Filter\tCtrl+R");
     Item(1).SetUserAttr(3, 1, 0);
-    EXPECT_TRUE(list.UpdateCommand(CmdResetItem)->enabled);
-    EXPECT_TRUE(list.UpdateCommand(CmdAccessDefault)->checked);  // the current user 0 has none of his own
-    EXPECT_FALSE(list.UpdateCommand(CmdToolEmpty)->enabled);
+    EXPECT_TRUE(list.UpdateCommand(ID_EDIT_CLEAR)->enabled);
+    EXPECT_TRUE(
+        list.UpdateCommand(ID_PROTECT_ACCESS_DEFAULT)->checked);  // the current user 0 has none of his own
+    EXPECT_FALSE(list.UpdateCommand(ID_TOGGLE_EMPTY)->enabled);
     EXPECT_FALSE(list.UpdateCommand(34007));
     EXPECT_FALSE(list.OnCommand(34007));
-    ASSERT_TRUE(list.OnCommand(CmdResetItem));
+    ASSERT_TRUE(list.OnCommand(ID_EDIT_CLEAR));
     EXPECT_TRUE(Item(1).IsDefault());
 }
 
 TEST_F(FilterListTest, ResetListAsksFirst) {
     Fill({u"mine"});
     prompts.Answer({IdNo, IdYes});
-    list.OnCommand(CmdFilterResetList);
+    list.OnCommand(ID_FILTER_RESET_LIST);
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"mine"});
-    list.OnCommand(CmdFilterResetList);
+    list.OnCommand(ID_FILTER_RESET_LIST);
     EXPECT_EQ(list.Count(), 6u);
     EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{7031, 7031}));
     EXPECT_EQ(prompts.asked[0].style, unsigned{MbYesNo | MbIconExclamation});

@@ -2,7 +2,11 @@
 // layout of the default filter rows, and a string for every string id named in res/resource.h.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -104,6 +108,61 @@ TEST(Resources, EveryNamedStringIdHasAString) {
             << m[1].str() << " " << m[2].str() << " has no string";
     }
     EXPECT_TRUE(any);
+}
+
+// Every id value of res/resource.h, with its names there.
+std::map<long, std::set<std::string>> ResourceIds() {
+    std::ifstream header(QV_SOURCE_DIR "/res/resource.h");
+    const std::regex define(R"(^#define\s+(\w+)\s+(-?\d+)\s*$)");
+    std::map<long, std::set<std::string>> ids;
+    std::string line;
+    while (std::getline(header, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, define)) ids[std::stol(m[2].str())].insert(m[1].str());
+    }
+    return ids;
+}
+
+// Numbers that happen to equal an id but name something else: format versions and a text limit.
+const std::set<std::string> kNotIds = {"kQvaVersionUser0Permissions", "kQvaVersionHeaderBlock",
+                                       "kArchiveVersionItemBlocks", "kMaxStatusUnits"};
+
+TEST(Resources, EveryIdValueIsNamedOnlyInTheResourceHeader) {
+    const auto ids = ResourceIds();
+    ASSERT_FALSE(ids.empty());
+    // A name given a number, as an enumerator, a constant or a macro.
+    const std::regex definition(R"((?:#define\s+(\w+)\s+(\d+)\s*$)|\b(\w+)\s*=\s*(\d+)\s*[,;}])");
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const char* folder : {"base", "platform", "framework", "tree", "lists", "document", "dialogs",
+                               "splash", "wizard", "mainwnd", "app", "cli"}) {
+        const fs::path dir = fs::path(QV_SOURCE_DIR) / folder;
+        if (!fs::exists(dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".h" && ext != ".cpp") continue;
+            ++files;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                const auto first = line.find_first_not_of(" \t");
+                if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
+                if (line.find('=') == std::string::npos && line.find("#define") == std::string::npos) continue;
+                for (std::sregex_iterator it(line.begin(), line.end(), definition), end; it != end; ++it) {
+                    const std::smatch& m = *it;
+                    const std::string name = m[1].matched ? m[1].str() : m[3].str();
+                    const long value = std::stol(m[1].matched ? m[2].str() : m[4].str());
+                    const auto id = ids.find(value);
+                    if (value < 100 || id == ids.end() || id->second.count(name) || kNotIds.count(name))
+                        continue;
+                    ADD_FAILURE() << fs::relative(entry.path(), QV_SOURCE_DIR).string() << ":" << number
+                                  << ": " << name << " = " << value << " names the id " << *id->second.begin()
+                                  << " of res/resource.h again";
+                }
+            }
+        }
+    }
+    EXPECT_GT(files, 50);
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include <algorithm>
 
 #include "SettingsFakes.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/MemoryRegistry.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
@@ -48,7 +52,7 @@ class ScriptedDialog : public ISettingsDialog {
 public:
     bool ok = true;
     SettingsDialogFields shown;
-    void (*edit)(SettingsDialogFields&) = [](SettingsDialogFields&) {};
+    std::function<void(SettingsDialogFields&)> edit = [](SettingsDialogFields&) {};
     bool Run(SettingsDialogFields& fields) override {
         shown = fields;
         edit(fields);
@@ -109,6 +113,39 @@ TEST_F(SettingsCommandFixture, FieldsShowInvertedBitsAndTheRealRegistration) {
     EXPECT_EQ(f.screenSaverReenable, -31);
     EXPECT_EQ(f.page, 3u);
     EXPECT_EQ(f.updateFrequency, 2u);
+}
+
+TEST_F(SettingsCommandFixture, EachCheckBoxFlipsItsOwnBitAloneAndReadsBack) {
+    const auto bits = SettingsBits();
+    ASSERT_EQ(bits.size(), 23u);
+    std::set<std::pair<int, std::uint32_t>> seen;
+    for (const SettingsBit& b : bits) {
+        SCOPED_TRACE(b.bit);
+        EXPECT_TRUE(seen.insert({static_cast<int>(b.set), b.bit}).second) << "one box a bit";
+        for (const std::uint32_t start : {0u, 0xFFFFFFFFu}) {
+            AppOpts before;
+            before.appOptions.SetBits(start);
+            before.shellOptions.SetBits(start & ~ShellOpt::ShellMenuCommands);
+            driver.registered = before.appOptions.IsOn(AppOpt::EnableAtWindowsStartup);
+            opts = before;
+            const SettingsDialogFields shown = FillSettingsFields(opts, driver, host);
+            EXPECT_EQ(shown.*b.field, ((start & b.bit) != 0) != b.inverted);
+            dialog.edit = [&b](SettingsDialogFields& f) { f.*b.field = !(f.*b.field); };
+            ASSERT_TRUE(RunSettingsCommand(ctx));
+
+            const CSOptsLoader& changedSet = b.set == OptionSet::App ? opts.appOptions : opts.shellOptions;
+            const CSOptsLoader& beforeSet = b.set == OptionSet::App ? before.appOptions : before.shellOptions;
+            EXPECT_EQ(changedSet.Bits() ^ beforeSet.Bits(), b.bit) << "only its own bit";
+            const CSOptsLoader& otherSet = b.set == OptionSet::App ? opts.shellOptions : opts.appOptions;
+            const CSOptsLoader& otherBefore =
+                b.set == OptionSet::App ? before.shellOptions : before.appOptions;
+            EXPECT_EQ(otherSet, otherBefore);
+
+            SettingsDialogFields expected = shown;
+            expected.*b.field = !(shown.*b.field);
+            EXPECT_EQ(FillSettingsFields(opts, driver, host), expected) << "reads back as it was stored";
+        }
+    }
 }
 
 TEST_F(SettingsCommandFixture, OkStoresSavesAndNotifiesInOrder) {
@@ -182,7 +219,7 @@ TEST_F(SettingsCommandFixture, AFailedRegistrationShowsItsMessageAndTheRestStill
     driver.failRegister = true;
     dialog.edit = [](SettingsDialogFields& f) { f.enableAtWindowsStartup = true; };
     EXPECT_TRUE(RunSettingsCommand(ctx));
-    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDS_CANNOT_CONFIGURE_STARTUP});
+    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDP_STARTUP_OPTIONS_FAILED});
     EXPECT_EQ(host.calls.back(), "wait off");
 }
 

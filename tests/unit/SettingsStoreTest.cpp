@@ -6,6 +6,7 @@
 #include "platform/MemoryFileSystem.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/RegXmlTree.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
@@ -220,7 +221,7 @@ TEST_F(SettingsStoreFixture, MissingRestorePrivilegeIsReportedAndTheMigrationGoe
     fs.AddFile(kProgramFile, Bytes("regf"));
     reg.StageHiveFile(kProgramFile, OldHive());
     EXPECT_TRUE(store.SyncSettingsFile(Sync::Load));
-    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDS_NO_RESTORE_PRIVILEGE});
+    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDP_NO_BACKUP_PRIVILEGE});
     EXPECT_EQ(prompts.styles, std::vector<unsigned>{MbIconError});
     EXPECT_EQ(store.LastLoadSource(), SettingsSource::LegacyHive);
 }
@@ -321,7 +322,7 @@ TEST(ApplyStartupOptions, RegistersAsBit0x20SaysAndReportsFailure) {
     driver.failRegister = true;
     opts.appOptions.Set(AppOpt::EnableAtWindowsStartup, false);
     EXPECT_FALSE(ApplyStartupOptions(opts, driver, prompts));
-    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDS_CANNOT_CONFIGURE_STARTUP});
+    EXPECT_EQ(prompts.shown, std::vector<unsigned>{IDP_STARTUP_OPTIONS_FAILED});
     EXPECT_EQ(prompts.styles, std::vector<unsigned>{MbIconError});
 }
 

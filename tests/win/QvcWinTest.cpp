@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "document/PasswordList.h"
-#include "document/QvaDocument.h"
-#include "document/RuleFileBuilder.h"
+#include "document/QuietHost.h"
 #include "base/Text.h"
 #include "base/win/WinStr.h"
 #include "platform/MemoryFileSystem.h"
@@ -143,62 +142,27 @@ std::map<std::wstring, std::vector<std::uint8_t>> Snapshot(const fs::path& dir) 
     return files;
 }
 
-class RecordingPrompts : public IPrompts {
-public:
-    int Show(unsigned style, unsigned, const std::u16string& text) override {
-        shown.push_back(text);
-        return (style & 0xF) == MbOk ? IdOk : IdCancel;
-    }
-    int Advisor(unsigned, int, int def) override { return def; }
-    const IStrings& Strings() const override { return strings_; }
-    std::vector<std::u16string> shown;
+QuietHostOptions ReferenceOptions() {
+    QuietHostOptions o;
+    o.workingFolder = kRefFolder;
+    return o;
+}
 
-private:
-    CompiledStrings strings_;
-};
-
-struct RecordingFindFolder : IFindFolderPrompt {
-    FindFolderAnswer Ask(const std::u16string& missingPath, bool isFile) override {
-        asked.push_back({missingPath, isFile});
-        return {FindFolderAnswer::Skip, {}};
-    }
-    std::vector<std::pair<std::u16string, bool>> asked;
-};
-
-// A document opened as the program opens it without its windows: no presets, no removable drives,
-// the advisor off, every missing folder skipped.
-struct Document : IFolderTreeHost,
-                  IFolderOptions,
-                  IQvaReadHost,
-                  ISystemFolders,
-                  IFilterDialogs,
-                  IRuleBuildHost {
-    static constexpr SystemVersion kSystem{true, false};
-
-    Document()
-        : users([] {}),
-          tree(shell, *this, *this, kSystem),
-          filters(FilterListServices{prompts, *this, *this, users, kSystem, [] {}}),
-          parts{header, users, tree, filters, trusted, blockA, blockB, folderBlock} {
-        users.AddStore(tree);
-        users.AddStore(filters);
-        tree.BuildTree();
+// A document opened as the program opens it without its windows, on the real drives: no presets,
+// no removable drives, the advisor off, every missing folder skipped.
+struct Document {
+    Document() : document(shell, SystemVersion{true, false}, ReferenceOptions()) {
         files.AddFolder(kRefFolder);
     }
 
-    std::vector<std::uint8_t> Write() {
-        MemFile mem;
-        ArchiveWriter ar(mem);
-        WriteQva(ar, parts, kSystem);
-        return mem.TakeBytes();
-    }
+    std::vector<std::uint8_t> Write() { return document.Write(); }
     void Read(const std::vector<std::uint8_t>& bytes) {
         ArchiveReader ar(bytes);
-        ReadQva(ar, parts, QvaReadServices{prompts, findFolder, *this, kSystem});
+        document.Read(ar);
     }
     bool Build() {
-        RuleFileBuilder builder(RuleBuildSources{users, tree, filters, trusted}, *this, files, prompts);
-        return builder.BuildRuleFiles();
+        document.host.Options().masterCode = masterCode;
+        return document.BuildRuleFiles(files);
     }
     std::map<std::u16string, std::vector<std::uint8_t>> Built() {
         std::map<std::u16string, std::vector<std::uint8_t>> out;
@@ -207,58 +171,14 @@ struct Document : IFolderTreeHost,
         for (const DirEntry& e : entries) out[e.name] = files.Find(JoinPath(kRefFolder, e.name))->bytes;
         return out;
     }
-
-    // IFolderTreeHost, with the status and wait calls shared by the reading and the build
-    void ShowStatus(unsigned) override {}
-    void RestoreIdleStatus() override {}
-    void BeginWait() override {}
-    void EndWait() override {}
-    void MarkModified() override {}
-    void ShowFoldersView() override {}
-    std::uint16_t CurrentUser() const override { return 0; }
-    void ResetTrustedList() override {
-        qv::ResetTrustedList(trusted.trustedList, kSystem);
-        trusted.trustedInverse = false;
-    }
-    // IFolderOptions
-    bool PresetSystemFolders() const override { return false; }
-    bool AllowRemovableDrives() const override { return false; }
-    bool AdvisorOff() const override { return true; }
-    // IQvaReadHost
-    void BeginReading() override {}
-    bool PermissionsNotUsed() const override { return false; }
-    // ISystemFolders
-    std::u16string CommonAppData() const override { return {}; }
-    std::u16string Documents() const override { return {}; }
-    std::u16string WindowsFolder() const override { return {}; }
-    std::u16string SystemFolder() const override { return {}; }
-    std::u16string ProgramFolder() const override { return {}; }
-    std::u16string ProgramFolderShort() const override { return {}; }
-    // IFilterDialogs
-    bool EditProperties(FilterTexts&) override { return false; }
-    bool EditAttributes(const std::u16string&, FilterItemData&) override { return false; }
-    // IRuleBuildHost
-    bool RefuseWhileProtected() override { return false; }
-    bool SaveAllModified() override { return true; }
-    bool RefreshInProgress() const override { return false; }
-    bool DocumentIsActive() const override { return true; }
-    std::u16string DocumentPath() const override { return {}; }
-    std::u16string WorkingFolder() const override { return kRefFolder; }
-    void AnnounceWorkingFolder(const std::u16string&) override {}
-    std::uint32_t MasterPasswordCode() const override { return masterCode; }
-    void ImportPasswordList() override {}
-    void ShowStatus(unsigned, const std::u16string&) override {}
+    // The stored folders and files the reading found gone.
+    const std::vector<std::pair<std::u16string, bool>>& Missing() const { return document.host.missing; }
 
     WinShellNamespace shell;
-    RecordingPrompts prompts;
-    RecordingFindFolder findFolder;
-    TrustedPrograms trusted;
-    UserList users;
-    FolderTree tree;
-    FilterList filters;
-    QvaHeaderState header;
-    Reserved blockA, blockB, folderBlock;
-    QvaParts parts;
+    QuietDocument document;
+    UserList& users = document.model.users;
+    FolderTree& tree = document.model.tree;
+    TrustedPrograms& trusted = document.model.trusted;
     MemoryFileSystem files;
     std::uint32_t masterCode = 0;
 };
@@ -367,9 +287,9 @@ TEST_F(QvcExeTest, BuildsTheSameFilesAsTheProgramAndListsWhatIsGone) {
     Document doc;
     const auto expected = Reference(qva, 16, doc);
     // The in-process reading skipped the same two.
-    ASSERT_EQ(doc.findFolder.asked.size(), 2u);
-    EXPECT_TRUE(EqualsNoCase(doc.findFolder.asked[0].first, u"C:\\QvcWineTest\\Gone") ||
-                EqualsNoCase(doc.findFolder.asked[1].first, u"C:\\QvcWineTest\\Gone"));
+    ASSERT_EQ(doc.Missing().size(), 2u);
+    EXPECT_TRUE(EqualsNoCase(doc.Missing()[0].first, u"C:\\QvcWineTest\\Gone") ||
+                EqualsNoCase(doc.Missing()[1].first, u"C:\\QvcWineTest\\Gone"));
     ASSERT_EQ(expected.size(), 3u);
     ASSERT_TRUE(expected.count(u"Default.QVD") && expected.count(u"bob.QVD") &&
                 expected.count(kPasswordListName));

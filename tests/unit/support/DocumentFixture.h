@@ -10,6 +10,7 @@
 
 #include "../FakePrompts.h"
 #include "document/QvaDocument.h"
+#include "document/RestrictionsModel.h"
 #include "document/RuleFileBuilder.h"
 #include "platform/MemoryFileSystem.h"
 #include "FolderTreeFixture.h"
@@ -86,31 +87,35 @@ struct BuildHost : IRuleBuildHost {
 // The tree host of the fixture also resets the document's trusted list, as the main window does.
 class DocTreeHost : public RecordingHost {
 public:
-    explicit DocTreeHost(TrustedPrograms& t) : trusted_(t) {}
     void ResetTrustedList() override {
         RecordingHost::ResetTrustedList();
-        qv::ResetTrustedList(trusted_.trustedList, SystemVersion{true, false});
-        trusted_.trustedInverse = false;
+        if (!trusted) return;
+        qv::ResetTrustedList(trusted->trustedList, SystemVersion{true, false});
+        trusted->trustedInverse = false;
     }
-
-private:
-    TrustedPrograms& trusted_;
+    TrustedPrograms* trusted = nullptr;
 };
 
-class DocumentTestBase : public ::testing::Test {
+// The seams of the document, before the model that uses them.
+struct DocumentSeams {
+    DocumentSeams() : prompts(strings) { AddStandardDrives(ns); }
+    CompiledStrings strings;
+    FakePrompts prompts;
+    MemoryShellNamespace ns;
+    DocTreeHost treeHost;
+    TestOptions options;
+    NoSystemFolders folders;
+    NoFilterDialogs dialogs;
+};
+
+class DocumentTestBase : public ::testing::Test, protected DocumentSeams {
 protected:
     DocumentTestBase()
-        : prompts(strings),
-          treeHost(trusted),
-          users([this] { ++modified; }),
-          tree(ns, treeHost, options, SystemVersion{true, true}),
-          filters(FilterListServices{prompts, folders, dialogs, users, SystemVersion{true, false},
-                                     [this] { ++modified; }}),
-          parts{header, users, tree, filters, trusted, blockA, blockB, folderBlock},
+        : model(RestrictionsServices{ns, treeHost, options, prompts, folders, dialogs,
+                                     SystemVersion{true, true}}),
+          parts(model.Parts()),
           builder(RuleBuildSources{users, tree, filters, trusted}, buildHost, files, prompts) {
-        AddStandardDrives(ns);
-        users.AddStore(tree);
-        users.AddStore(filters);
+        treeHost.trusted = &trusted;
         tree.BuildTree();
         files.AddFolder(u"C:\\Docs");
         files.AddFolder(u"C:\\Work");
@@ -142,20 +147,15 @@ protected:
         return files.Find(u"C:\\Work\\" + std::u16string(name));
     }
 
-    CompiledStrings strings;
-    FakePrompts prompts;
-    MemoryShellNamespace ns;
-    TrustedPrograms trusted;
-    DocTreeHost treeHost;
-    TestOptions options;
-    NoSystemFolders folders;
-    NoFilterDialogs dialogs;
-    int modified = 0;
-    UserList users;
-    FolderTree tree;
-    FilterList filters;
-    QvaHeaderState header;
-    Reserved blockA, blockB, folderBlock;
+    RestrictionsModel model;
+    TrustedPrograms& trusted = model.trusted;
+    UserList& users = model.users;
+    FolderTree& tree = model.tree;
+    FilterList& filters = model.filters;
+    QvaHeaderState& header = model.header;
+    Reserved& blockA = model.blockA;
+    Reserved& blockB = model.blockB;
+    Reserved& folderBlock = model.folderBlock;
     QvaParts parts;
     ScriptedFindFolder findFolder;
     ReadHost readHost;
