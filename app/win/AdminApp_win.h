@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <cstdint>
 #include <memory>
 
 #include "app/SettingsStore.h"
@@ -75,6 +76,9 @@ public:
     bool ChangeAdminPW(HWND owner);
     bool DoMakeERU(HWND owner, bool ask);
 
+    // The window the core library reports to (RegisterAdminWnd); 0 when none.
+    std::uintptr_t AdminWnd() const { return adminWnd_; }
+
     // Parts that are not built yet plug in here: the splash screen (started at step 15, closed at
     // step 27). Empty until then.
     std::function<void()> startSplash;
@@ -83,6 +87,8 @@ public:
 private:
     class Host;
     friend class Host;
+    class FrameHost;
+    friend class FrameHost;
 
     WinPrompts prompts_;
     WinFileSystem files_;
@@ -101,8 +107,10 @@ private:
     AppState state_;
     std::unique_ptr<AppInstance> instance_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<FrameHost> frameHost_;
     std::u16string helpFile_;
     StartupResult startup_;
+    std::uintptr_t adminWnd_ = 0;
     bool comInitialized_ = false;
     bool ended_ = false;
 };
