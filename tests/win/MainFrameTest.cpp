@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Text.h"
 #include "framework/win/WinStr.h"
 #include "mainwnd/FrameBar.h"
 #include "platform/Strings.h"
@@ -324,6 +325,58 @@ TEST_F(MainFrameWindow, ToolbarLayoutsAndSizes) {
     EXPECT_FALSE(app->Profile().GetBinary(u"", u"ToolBar", saved));
     Command(ID_TOOLBAR_SMALL);
     EXPECT_EQ(LOWORD(SendMessageW(bar.Hwnd(), TB_GETBUTTONSIZE, 0, 0)), 23);
+}
+
+HWND ButtonWithText(HWND dialog, const std::u16string& fragment) {
+    struct Search {
+        std::u16string fragment;
+        HWND found = nullptr;
+    } search{fragment};
+    EnumChildWindows(
+        dialog,
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            std::u16string text = WindowText(h);
+            std::erase(text, u'&');
+            if (text.find(s->fragment) != std::u16string::npos) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(MainFrameWindow, CustomizeDialogResetsToTheDefaultLayoutAndSavesOnClosing) {
+    CMainTB& bar = frame->ToolBar();
+    bar.Apply({ID_TOGGLE_FULL});
+    bar.Save();
+    DialogScript script;
+    script.Then([](HWND d) {
+        HWND reset = ButtonWithText(d, u"Reset");
+        if (!reset) {
+            std::string texts;
+            for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                texts += ToUtf8(WindowText(c)) + "|";
+            ADD_FAILURE() << ToUtf8(WindowText(d)) << ": " << texts;
+            DialogScript::Click(d, IDCANCEL);
+            return;
+        }
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(reset), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(reset));
+        HWND close = ButtonWithText(d, u"Close");
+        ASSERT_NE(close, nullptr);
+        DialogScript::Click(d, GetDlgCtrlID(close));
+    });
+    Command(ID_CUSTOMIZE_TOOLBAR);
+    EXPECT_TRUE(script.Done());
+    std::vector<unsigned> ids;
+    for (const ToolButton& b : bar.Buttons()) ids.push_back(b.id);
+    EXPECT_EQ(ids, MainToolbarSpec().defaultLayout);
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(app->Profile().GetBinary(u"", u"ToolBar", saved)) << "closing the dialog saves the layout";
+    EXPECT_EQ(saved.size(), 2 * MainToolbarSpec().defaultLayout.size());
 }
 
 TEST_F(MainFrameWindow, BarsShowAndHideAndTabMovesTheFocus) {
