@@ -257,6 +257,8 @@ bool CAdminApp::InitInstance() {
 int CAdminApp::ExitInstance() {
     if (ended_) return exitCode;
     ended_ = true;
+    // The window's state joins the settings before they move into the settings file.
+    if (Frame() && Frame()->Hwnd()) Frame()->SaveWindowState();
     RunEnding(state_, *host_);
     if (Template()) Template()->CloseAll();
     prompts_.SetAdvisor(nullptr);

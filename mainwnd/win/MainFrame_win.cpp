@@ -205,6 +205,12 @@ void CMainFrame::SavePlacementAndBars() {
     WriteBarState(host_.Profile(), bars_);
 }
 
+void CMainFrame::SaveWindowState() {
+    if (stateSaved_ || !hwnd_) return;
+    stateSaved_ = true;
+    SavePlacementAndBars();
+}
+
 void CMainFrame::OnFoldersInitialUpdate() {
     CreateFiltersView();
     if (host_.Options().appOptions.IsOn(AppOpt::ExpandAtStartup))
@@ -623,7 +629,7 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 PostMessageW(hwnd_, WM_COMMAND, ID_END_SESSION_REFUSED, 0);
             return FALSE;
         case WM_DESTROY:
-            SavePlacementAndBars();
+            SaveWindowState();
             host_.RegisterAdminWnd(0);
             ArrangeMenus(false);
             if (filters_) filters_->SaveColumnWidths();

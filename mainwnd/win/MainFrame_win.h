@@ -73,6 +73,9 @@ public:
     // The bars' context menu (`BarsContextMenu`) for a bar; the caller destroys it.
     HMENU BuildBarsMenu(BarKind bar);
     void StealthMode();
+    // Saves the placement and the bars' state once; the application calls it before the settings
+    // leave the registry at the end, and the window when it is destroyed.
+    void SaveWindowState();
     // Moves the window to the saved placement, kept on the nearest monitor.
     void RestorePlacement();
     // Paths of stealth mode, in order, as they exist now.
@@ -145,6 +148,7 @@ private:
     HMENU visibilityMenu_ = nullptr;
     std::u16string filterMenuText_, visibilityMenuText_;
     bool menuPartsTaken_ = false;
+    bool stateSaved_ = false;
     bool menuItemsPruned_ = false;
     bool trackingBarMenu_ = false;
     bool editingLabel_ = false;

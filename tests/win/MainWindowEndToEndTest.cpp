@@ -228,7 +228,8 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         // Right once more.
         SetForegroundWindow(main);
         PressKey(tree, VK_HOME);
-        for (int i = 0; i < 3 && !WaitFor([&] { return items.Get(items.Selected()).text == u"C:"; }, 1500); ++i)
+        for (int i = 0; i < 3 && !WaitFor([&] { return items.Get(items.Selected()).text == u"C:"; }, 1500);
+             ++i)
             PressKey(tree, VK_RIGHT);
         ASSERT_EQ(items.Get(items.Selected()).text, u"C:");
         PressKey(tree, VK_RIGHT);
@@ -242,11 +243,24 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(items.Get(target).image, 0) << "a coloured folder";
         EXPECT_FALSE(items.Get(target).bold);
+        // Down arrow to the folder, which scrolls it into view, then the right click on it.
+        for (int i = 0; i < 40 && items.Selected() != target; ++i) {
+            const HTREEITEM was = items.Selected();
+            PressKey(tree, VK_DOWN);
+            WaitFor([&] { return items.Selected() != was; }, 2000);
+        }
+        ASSERT_EQ(items.Selected(), target);
         RECT rc = items.ItemRect(target);
         POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
         POINT screen = at;
         ClientToScreen(tree, &screen);
         SetCursorPos(screen.x, screen.y);
+        // The pointer moves through the display server: wait until it is there.
+        ASSERT_TRUE(WaitFor([&] {
+            POINT now{};
+            GetCursorPos(&now);
+            return now.x == screen.x && now.y == screen.y;
+        }));
         PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
         PostMessageW(tree, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         HWND menu = nullptr;
