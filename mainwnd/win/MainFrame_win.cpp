@@ -165,7 +165,14 @@ bool CMainFrame::OnCreate() {
     toolbar_ = std::make_unique<CMainTB>(
         host_.Prompts().Strings(), host_.Profile(),
         CMainTB::Site{[this] { RecalcLayout(); },
-                      [this](POINT pt) { ShowContextMenuOf(BarKind::MainToolbar, pt); }, [](unsigned) {}});
+                      [this](POINT pt) { ShowContextMenuOf(BarKind::MainToolbar, pt); }, [](unsigned) {},
+                      [this](unsigned id) {
+                          // The fly-by text of a button is its status prompt.
+                          if (id)
+                              SetMessageText(MessageString(id));
+                          else
+                              SetIdleMessageText();
+                      }});
     if (toolbar_->Create(hwnd_, ID_VIEW_TOOLBAR)) toolbar_->Rebuild(host_.Options().toolbarSize);
 
     userListBar_ = std::make_unique<CUserListBar>(

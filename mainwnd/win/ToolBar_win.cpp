@@ -218,6 +218,13 @@ bool CMainTB::OnNotify(NMHDR& hdr, LRESULT& result) {
             result = 0;
             return true;
         }
+        case TBN_HOTITEMCHANGE: {
+            auto& nm = reinterpret_cast<NMTBHOTITEM&>(hdr);
+            if (site_.hotButton)
+                site_.hotButton((nm.dwFlags & HICF_LEAVING) ? 0 : static_cast<unsigned>(nm.idNew));
+            result = 0;
+            return true;
+        }
         case NM_RCLICK: {
             POINT pt{};
             GetCursorPos(&pt);

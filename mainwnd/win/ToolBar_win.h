@@ -23,6 +23,7 @@ public:
         std::function<void()> relayout;
         std::function<void(POINT)> contextMenu;  // screen point
         std::function<void(unsigned helpId)> help;
+        std::function<void(unsigned id)> hotButton;  // the button under the pointer; 0 when none
     };
 
     CMainTB(const IStrings& strings, IProfile& profile, Site site);

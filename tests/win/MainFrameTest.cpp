@@ -348,6 +348,28 @@ HWND ButtonWithText(HWND dialog, const std::u16string& fragment) {
     return search.found;
 }
 
+TEST_F(MainFrameWindow, ButtonsUnderThePointerShowTheirStatusPrompt) {
+    HWND bar = frame->ToolBar().Hwnd();
+    auto hover = [&](unsigned id, DWORD flags) {
+        NMTBHOTITEM nm{};
+        nm.hdr.hwndFrom = bar;
+        nm.hdr.idFrom = ID_VIEW_TOOLBAR;
+        nm.hdr.code = TBN_HOTITEMCHANGE;
+        nm.idNew = static_cast<int>(id);
+        nm.dwFlags = flags;
+        SendMessageW(frame->Hwnd(), WM_NOTIFY, ID_VIEW_TOOLBAR, reinterpret_cast<LPARAM>(&nm));
+    };
+    hover(ID_TOGGLE_HIDDEN, HICF_MOUSE);
+    EXPECT_EQ(frame->Status().PaneText(0), u"Hide contents of the selected folder and the folder itself");
+    Command(ID_VIEW_FILTERS);
+    hover(ID_TOGGLE_FULL, HICF_MOUSE);
+    EXPECT_EQ(
+        frame->Status().PaneText(0),
+        u"Allow full access to the files matching the selected filter, or return to the default access");
+    hover(0, HICF_LEAVING);
+    EXPECT_EQ(frame->Status().PaneText(0), u"For Help, press F1");
+}
+
 TEST_F(MainFrameWindow, CustomizeDialogResetsToTheDefaultLayoutAndSavesOnClosing) {
     CMainTB& bar = frame->ToolBar();
     bar.Apply({ID_TOGGLE_FULL});
