@@ -29,6 +29,12 @@ CAdminDoc::CAdminDoc(IFileSystem& files, IPrompts& prompts, IFileDialogs& dialog
     });
 }
 
+bool CAdminDoc::OnNewDocument() {
+    if (!Document::OnNewDocument()) return false;
+    if (content_) content_->NewContents();
+    return true;
+}
+
 void CAdminDoc::Store(ArchiveWriter& ar) {
     if (content_) content_->Store(ar);
 }

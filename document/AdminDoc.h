@@ -15,6 +15,8 @@ public:
     virtual ~IDocumentContent() = default;
     virtual void Store(ArchiveWriter& ar) = 0;
     virtual void Load(ArchiveReader& ar) = 0;
+    // A new document: the contents start over.
+    virtual void NewContents() {}
 };
 
 class CAdminDoc : public Document {
@@ -26,6 +28,7 @@ public:
     void SetCurrentUserName(const std::u16string& name) { currentUserName_ = name; }
     const std::u16string& CurrentUserName() const { return currentUserName_; }
 
+    bool OnNewDocument() override;
     void Store(ArchiveWriter& ar) override;
     void Load(ArchiveReader& ar) override;
 

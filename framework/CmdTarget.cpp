@@ -18,6 +18,13 @@ void CmdTarget::OnUpdateRange(unsigned first, unsigned last, UpdateHandler handl
     updateRanges_.push_back({first, last, std::move(handler)});
 }
 
+void CmdTarget::AddCommands(const CommandTable& table) {
+    for (const CommandRow& row : table) {
+        if (row.run) OnCommand(row.id, row.run);
+        if (row.update) OnUpdate(row.id, row.update);
+    }
+}
+
 bool CmdTarget::HandleCommand(unsigned id, unsigned code) {
     auto it = commands_.find(Key(id, code));
     if (it != commands_.end()) {

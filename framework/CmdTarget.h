@@ -53,6 +53,16 @@ private:
     bool textSet_ = false;
 };
 
+// One row of a command table: the command, what it does, and how its user-interface items are
+// brought up to date (none: enabled). Models offer their commands as such tables; a window
+// registers a whole table in one call.
+struct CommandRow {
+    unsigned id;
+    std::function<void()> run;
+    std::function<void(CmdUI&)> update;
+};
+using CommandTable = std::vector<CommandRow>;
+
 class CmdTarget {
 public:
     using Handler = std::function<void()>;
@@ -66,6 +76,8 @@ public:
     void OnCommandRange(unsigned first, unsigned last, RangeHandler handler);
     void OnUpdate(unsigned id, UpdateHandler handler);
     void OnUpdateRange(unsigned first, unsigned last, UpdateHandler handler);
+    // Every row of `table`: its command handler and, when it has one, its update handler.
+    void AddCommands(const CommandTable& table);
 
     // This target alone: true when it handled the command / had an update handler.
     bool HandleCommand(unsigned id, unsigned code = 0);

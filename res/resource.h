@@ -30,6 +30,12 @@
 #define IDB_SPLASH 204
 // States of the permission check lists: five 16x16 images, magenta transparent.
 #define IDB_PERMISSION_STATES 219
+// The same pictures drawn at twice the size, for screens at 200 % scale (and the view bar's 64x64).
+#define IDB_FILTER_ACCESS_2X 2135
+#define IDB_TREE_IMAGES_2X 2136
+#define IDB_TREE_STATES_2X 2137
+#define IDR_VIEWBAR_2X 2206
+#define IDB_PERMISSION_STATES_2X 2219
 
 // ---- Icons
 #define IDI_ATTRIBUTES 147
@@ -88,6 +94,8 @@
 #define IDD_USER_MANAGER 543
 #define IDD_USER_PICKER 544
 #define IDD_FILTER_TEXT 545
+// The stealth-mode dialog: the paths it hides and the choice to enable or disable it.
+#define IDD_STEALTH 546
 
 // ---- Help ids that are not dialog templates
 // The toolbar's customize dialog.
@@ -532,6 +540,10 @@
 #define IDC_PW_CONFIRM 3303
 #define IDC_PW_OPTION 3304
 #define IDC_PW_LABEL 3305
+// Stealth-mode dialog (545).
+#define IDC_STEALTH_PATHS 3401
+#define IDC_STEALTH_ENABLE 3402
+#define IDC_STEALTH_DISABLE 3403
 #define IDC_PW_OLD_LABEL 3306
 // Enable Advisor dialog (536); it also shows text 3023.
 #define IDC_ENABLE_ADVISOR_HEADING 1309

@@ -124,72 +124,68 @@ bool FolderCommands::ApplyToNode(FolderNode& node, AttrKind which, std::uint8_t 
     return stored;
 }
 
-bool FolderCommands::OnCommand(unsigned id) {
-    if (const AttributeCommand* c = FindAttributeCommand(id)) {
-        if (FolderNode* node = s_.tree.SelectedNode()) ApplyToNode(*node, c->which, c->value, c->toggling);
-        return true;
+CommandTable FolderCommands::Table() {
+    CommandTable table;
+    for (const AttributeCommand& c : kAttributeCommands) {
+        table.push_back({c.id,
+                         [this, &c] {
+                             if (FolderNode* node = s_.tree.SelectedNode())
+                                 ApplyToNode(*node, c.which, c.value, c.toggling);
+                         },
+                         [this, &c](CmdUI& ui) {
+                             const FolderNode* node = s_.tree.SelectedNode();
+                             if (!node) return;  // the command's state is left as it is
+                             if (c.which == AttrKind::Visibility && c.value == VisibilityEmpty &&
+                                 node->IsFile())
+                                 ui.Enable(false);
+                             else
+                                 UpdateAttributeCommand(ui, node->Item(), User(), c.which, c.value);
+                         }});
     }
-    switch (id) {
-        case ID_EDIT_CLEAR:
-            Reset();
-            return true;
-        case ID_UNPROTECT:
-            Unprotect();
-            return true;
-        case ID_LOCK_WITH_PASSWORD:
-            LockSelectedWithPassword();
-            return true;
-        case ID_ADD_FILE:
-            AddFile();
-            return true;
-        case ID_REMOVE_FILE:
-            RemoveFile();
-            return true;
-        case ID_GOTO_SPECIAL_FOLDER:
-            GoToSpecialFolder();
-            return true;
-        case ID_EXPAND_COMPACT:
-            s_.tree.ExpandConfigured();
-            return true;
-        default:
-            return false;
-    }
+    const auto selected = [this] { return s_.tree.SelectedNode(); };
+    const auto always = [](CmdUI& ui) { ui.Enable(true); };
+    table.push_back({ID_EDIT_CLEAR, [this] { Reset(); },
+                     [selected](CmdUI& ui) {
+                         const FolderNode* node = selected();
+                         if (!node) {
+                             ui.Enable(false);
+                             return;
+                         }
+                         ui.Enable(!node->Item().IsDefault() || node->Item().PasswordCode() != 0);
+                         ui.SetText(node->IsFile() ? kResetFileText : kResetFolderText);
+                     }});
+    table.push_back(
+        {ID_UNPROTECT, [this] { Unprotect(); },
+         [selected](CmdUI& ui) { ui.Enable(selected() != nullptr && !selected()->IsComputer()); }});
+    table.push_back({ID_LOCK_WITH_PASSWORD, [this] { LockSelectedWithPassword(); },
+                     [selected](CmdUI& ui) { ui.Enable(selected() != nullptr); }});
+    table.push_back({ID_ADD_FILE, [this] { AddFile(); }, always});
+    table.push_back({ID_REMOVE_FILE, [this] { RemoveFile(); },
+                     [selected](CmdUI& ui) {
+                         const FolderNode* node = selected();
+                         ui.Enable(node != nullptr && (node->IsFile() || node->IsComputer()));
+                     }});
+    table.push_back({ID_GOTO_SPECIAL_FOLDER, [this] { GoToSpecialFolder(); }, always});
+    table.push_back({ID_EXPAND_COMPACT, [this] { s_.tree.ExpandConfigured(); }, always});
+    return table;
 }
 
-bool FolderCommands::UpdateCommand(CmdUI& ui) const {
-    const FolderNode* node = s_.tree.SelectedNode();
-    if (const AttributeCommand* c = FindAttributeCommand(ui.Id())) {
-        if (!node) return true;  // the command's state is left as it is
-        if (c->which == AttrKind::Visibility && c->value == VisibilityEmpty && node->IsFile())
-            ui.Enable(false);
-        else
-            UpdateAttributeCommand(ui, node->Item(), User(), c->which, c->value);
+bool FolderCommands::OnCommand(unsigned id) {
+    for (const CommandRow& row : Table()) {
+        if (row.id != id) continue;
+        row.run();
         return true;
     }
-    switch (ui.Id()) {
-        case ID_EDIT_CLEAR:
-            if (!node) {
-                ui.Enable(false);
-            } else {
-                ui.Enable(!node->Item().IsDefault() || node->Item().PasswordCode() != 0);
-                ui.SetText(node->IsFile() ? kResetFileText : kResetFolderText);
-            }
-            return true;
-        case ID_LOCK_WITH_PASSWORD:
-        case ID_UNPROTECT:
-            ui.Enable(node != nullptr && !(ui.Id() == ID_UNPROTECT && node->IsComputer()));
-            return true;
-        case ID_ADD_FILE:
-        case ID_EXPAND_COMPACT:
-        case ID_GOTO_SPECIAL_FOLDER:
-            ui.Enable(true);
-            return true;
-        case ID_REMOVE_FILE:
-            ui.Enable(node != nullptr && (node->IsFile() || node->IsComputer()));
-            return true;
-        default:
-            return false;
+    return false;
+}
+
+bool FolderCommands::UpdateCommand(CmdUI& ui) {
+    for (const CommandRow& row : Table()) {
+        if (row.id != ui.Id()) continue;
+        row.update(ui);
+        return true;
     }
+    return false;
 }
 
 bool FolderCommands::Reset() {

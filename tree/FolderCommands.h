@@ -77,9 +77,11 @@ public:
     bool SetAttribute(FolderNode* node, AttrItemData& item, AttrKind which, std::uint8_t value,
                       bool toggling);
 
-    // Command routing: false when the id is not one of these commands.
+    // The commands of the folders view, with their update handlers.
+    CommandTable Table();
+    // One command through the table: false when the id is not one of these commands.
     bool OnCommand(unsigned id);
-    bool UpdateCommand(CmdUI& ui) const;
+    bool UpdateCommand(CmdUI& ui);
 
     bool Reset();
     bool Unprotect();

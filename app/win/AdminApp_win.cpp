@@ -8,8 +8,11 @@
 #include "framework/win/DocTemplate_win.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "base/win/WinStr.h"
+#include "mainwnd/MainFrameHost.h"
 #include "mainwnd/win/MainFrame_win.h"
+#include "mainwnd/win/StealthDialog_win.h"
 #include "platform/Paths.h"
+#include "platform/win/WinShellNamespace_win.h"
 #include "res/resource.h"
 #include "tree/win/FoldersView_win.h"
 
@@ -89,12 +92,14 @@ public:
                 doc->SetCurrentUserName(app.state_.currentUserName);
                 return doc;
             },
-            [] {
-                auto frame = std::make_unique<CMainFrame>();
+            [&app] {
+                auto frame = std::make_unique<CMainFrame>(*app.frameHost_);
+                frame->stealthDialog = &DoStealthDlg;
+                frame->onProtectionStateQuery = [&app] { app.OnProtectionStateQuery(); };
                 if (!frame->CreateMainWindow()) frame.reset();
                 return frame;
             },
-            [] { return std::make_unique<CAdminViewFolders>(); }));
+            [&app] { return app.Frame()->MakeFoldersView(); }));
         // The document string names the type and its display name (lines 6 and 7).
         RegisterShellFileType(app.registry_, u"Quorva.Document", u"Quorvane File");
     }
@@ -111,7 +116,7 @@ public:
         HWND frame = app_.MainFrame()->Hwnd();
         DragAcceptFiles(frame, TRUE);
         // The frame's saved show state: 1 minimized, 2 maximized.
-        const int saved = app_.Profile().GetInt(u"Settings", u"ShowState", 0);
+        const int saved = ReadPlacement(app_.Profile()).show;
         ShowWindow(frame, saved == 1 ? SW_SHOWMINIMIZED : saved == 2 ? SW_SHOWMAXIMIZED : SW_SHOW);
         UpdateWindow(frame);
         SetForegroundWindow(frame);
@@ -194,6 +199,44 @@ private:
     std::unique_ptr<WaitCursor> wait_;
 };
 
+// The application's services as the main window sees them.
+class CAdminApp::FrameHost final : public IMainFrameHost, private IUnlockingPasswordPrompt {
+public:
+    explicit FrameHost(CAdminApp& app) : app_(app) {}
+
+    IPrompts& Prompts() override { return app_.prompts_; }
+    IShellNamespace& Shell() override { return app_.shell_; }
+    const ISystemFolders& SystemFolders() override { return app_.systemFolders_; }
+    AppOpts& Options() override { return app_.opts_; }
+    IProfile& Profile() override { return app_.Profile(); }
+    IUnlockingPasswordPrompt& UnlockingPassword() override { return *this; }
+    void FlushIdleUpdates() override { app_.FlushIdleUpdates(); }
+    int ShowAdvisor(unsigned id, int type, int def) override { return app_.advisor_.Show(id, type, def); }
+    std::u16string HomeDir() override { return app_.folders_.GetHomeDir(); }
+    std::u16string WorkingFolder() override { return app_.state_.workingFolder; }
+    bool ShouldUseViewBar() override { return false; }
+    void RegisterAdminWnd(std::uintptr_t window) override { app_.adminWnd_ = window; }
+    void UpdateStealthUninstallInfo(bool enable) override {
+        // The program's entry among the installed programs is hidden while stealth mode is on.
+        constexpr std::u16string_view kUninstallKey =
+            u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane";
+        RegKey key(app_.registry_, RegRoot::LocalMachine, std::u16string(kUninstallKey));
+        if (!key.Open(enable)) return;
+        if (enable)
+            key.WriteDword(u"SystemComponent", 1);
+        else
+            key.DeleteValue(u"SystemComponent");
+    }
+
+private:
+    bool AskUnlockingPassword(const std::u16string& title, std::uint32_t& code, bool& option) override {
+        WinUnlockingPasswordDialog dialog(app_.MainFrame() ? app_.MainFrame()->Hwnd() : nullptr);
+        return AskUnlockingPWNew(dialog, app_.prompts_, app_.master_, title, code, option);
+    }
+
+    CAdminApp& app_;
+};
+
 CAdminApp::CAdminApp()
     : WinApp(LoadResString(AFX_IDS_APP_TITLE)),
       advisor_(registry_, RegRoot::CurrentUser,
@@ -205,6 +248,7 @@ CAdminApp::CAdminApp()
                                              std::u16string(kProductKeyName));
     host_ = std::make_unique<Host>(*this);
     UpdateShellFolders();
+    frameHost_ = std::make_unique<FrameHost>(*this);
 
     OnCommand(ID_FILE_NEW, [this] { Template()->OpenDocumentFile(u""); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -257,6 +301,8 @@ bool CAdminApp::InitInstance() {
 int CAdminApp::ExitInstance() {
     if (ended_) return exitCode;
     ended_ = true;
+    // The window's state joins the settings before they move into the settings file.
+    if (Frame() && Frame()->Hwnd()) Frame()->SaveWindowState();
     RunEnding(state_, *host_);
     prompts_.SetAdvisor(nullptr);
     return exitCode;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <cstdint>
 #include <memory>
 
 #include "app/FolderOptions.h"
@@ -84,6 +85,8 @@ public:
 
     // Settings (34103): the whole command but its dialog, which runSettingsDialog shows.
     bool OnSettings();
+    // The window the core library reports to (RegisterAdminWnd); 0 when none.
+    std::uintptr_t AdminWnd() const { return adminWnd_; }
 
     // Parts that are not built yet plug in here: the splash screen (started at step 15, closed at
     // step 27) and the Settings dialog (true after OK, with the fields it returns). Empty until
@@ -97,6 +100,8 @@ private:
     friend class Host;
     class SettingsHost;
     friend class SettingsHost;
+    class FrameHost;
+    friend class FrameHost;
 
     WinPrompts prompts_;
     WinFileSystem files_;
@@ -121,6 +126,8 @@ private:
     StartupResult startup_;
     WinShellNamespace shell_;
     AppFolderOptions folderOptions_{opts_};
+    std::unique_ptr<FrameHost> frameHost_;
+    std::uintptr_t adminWnd_ = 0;
     bool comInitialized_ = false;
     bool ended_ = false;
 };

@@ -1,14 +1,124 @@
 #include "mainwnd/win/MainFrame_win.h"
 
+#include <commdlg.h>
+#include <shlobj.h>
+#include <windowsx.h>
+
 #include "app/Startup.h"
-#include "app/win/AdminApp_win.h"
+#include "document/AdminDoc.h"
 #include "framework/win/ResourceStrings_win.h"
+#include "framework/win/WinStr.h"
+#include "mainwnd/win/Artwork_win.h"
 #include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
 
 namespace qv {
 
-CMainFrame::CMainFrame() = default;
+namespace {
+
+constexpr unsigned kIdlePrompt = 57345;  // "For Help, press F1"
+constexpr unsigned kAppTitle = 57351;    // "Quorvane"
+
+const std::vector<unsigned> kBottomAllowed{ID_VIEW_TOOLBAR, ID_VIEW_USER_LIST};
+
+bool PathIsFile(const std::u16string& path) {
+    const DWORD a = GetFileAttributesW(W(path));
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PathIsFolder(const std::u16string& path) {
+    const DWORD a = GetFileAttributesW(W(path));
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::u16string SpecialFolderPath(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    return U(path);
+}
+
+std::u16string JoinPath(std::u16string folder, std::u16string_view name) {
+    if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
+    return folder + std::u16string(name);
+}
+
+}  // namespace
+
+// The multi-file picker of Add File: the platform's open-file dialog with several files allowed.
+class CMainFrame::FilePicker : public IFilePicker {
+public:
+    explicit FilePicker(CMainFrame& frame) : frame_(frame) {}
+    bool BrowseForFilesMulti(const std::u16string& startFolder, std::u16string& result) override {
+        std::vector<wchar_t> buffer(32768, L'\0');
+        OPENFILENAMEW ofn{};
+        ofn.lStructSize = sizeof(ofn);
+        ofn.hwndOwner = frame_.Hwnd();
+        ofn.lpstrFile = buffer.data();
+        ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+        ofn.lpstrInitialDir = startFolder.empty() ? nullptr : W(startFolder);
+        ofn.lpstrFilter = L"All Files (*.*)\0*.*\0";
+        ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+        if (!GetOpenFileNameW(&ofn)) return false;
+        std::size_t end = 0;
+        while (end + 1 < buffer.size() && !(buffer[end] == 0 && buffer[end + 1] == 0)) ++end;
+        result = U(buffer.data(), end + 2);
+        return true;
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
+// The dialogs that other parts of the program bring (filter properties, attributes, special
+// folders): until they are there, asking for them changes nothing.
+class CMainFrame::NoDialogs : public IFilterDialogs, public ISpecialFolderPicker {
+public:
+    bool EditProperties(FilterTexts&) override { return false; }
+    bool EditAttributes(const std::u16string&, FilterItemData&) override { return false; }
+    bool PickSpecialFolder(int&, std::u16string&) override { return false; }
+};
+
+// What a new document does to the frame's data; reading and writing stay with the document.
+class CMainFrame::FrameContent : public IDocumentContent {
+public:
+    explicit FrameContent(std::function<void()> onNew) : onNew_(std::move(onNew)) {}
+    void Store(ArchiveWriter&) override {}
+    void Load(ArchiveReader&) override {}
+    void NewContents() override { onNew_(); }
+
+private:
+    std::function<void()> onNew_;
+};
+
+CMainFrame::CMainFrame(IMainFrameHost& host)
+    : host_(host),
+      filePicker_(std::make_unique<FilePicker>(*this)),
+      noDialogs_(std::make_unique<NoDialogs>()) {
+    model_ = std::make_unique<RestrictionsModel>(RestrictionsServices{
+        host_.Shell(), *this, *this, host_.Prompts(), host_.SystemFolders(), *noDialogs_, SystemVersion{}});
+    model_->users.AddStore(model_->tree);
+    model_->users.AddStore(model_->filters);
+    commands_ = std::make_unique<FolderCommands>(FolderCommandServices{
+        model_->tree, host_.Prompts(), host_.UnlockingPassword(), *noDialogs_, *filePicker_});
+    title_ = std::make_unique<CTitleBar>(
+        host_.Prompts().Strings().Get(kAppTitle),
+        std::vector<unsigned>{ID_TITLE_DOCUMENT, ID_TITLE_MODIFIED, ID_TITLE_EXTRA});
+    AddCommands(FrameCommands());
+    OnCommand(
+        IDC_USER_LIST,
+        [this] {
+            if (userListBar_)
+                if (const std::optional<std::uint16_t> user = userListBar_->PickedUser()) SelectUser(*user);
+        },
+        CBN_SELCHANGE);
+}
+
+CMainFrame::~CMainFrame() {
+    if (auto* doc = dynamic_cast<CAdminDoc*>(GetDocument()); doc && content_) doc->SetContent(nullptr);
+    if (folders_) model_->tree.SetView(nullptr);
+    filters_.reset();
+    userListBar_.reset();
+}
 
 bool CMainFrame::CreateMainWindow() {
     WNDCLASSEXW wc{};
@@ -25,14 +135,455 @@ bool CMainFrame::CreateMainWindow() {
     return Create(kClassName, LoadResString(AFX_IDS_APP_TITLE), IDR_MAINFRAME, IDR_MAINFRAME);
 }
 
+std::unique_ptr<CAdminViewFolders> CMainFrame::MakeFoldersView() {
+    auto view = std::make_unique<CAdminViewFolders>(model_->tree, *commands_, host_.Prompts().Strings(),
+                                                    [this] { host_.FlushIdleUpdates(); });
+    view->onInitialUpdate = [this] { OnFoldersInitialUpdate(); };
+    folders_ = view.get();
+    // The framework gave the frame its document before it asks for the first view.
+    content_ = std::make_unique<FrameContent>([this] { NewContents(); });
+    if (auto* doc = dynamic_cast<CAdminDoc*>(GetDocument())) doc->SetContent(content_.get());
+    return view;
+}
+
+std::vector<BarState> CMainFrame::DefaultBars() const {
+    return {{ID_VIEW_TOOLBAR, true, DockSide::Top},
+            {ID_VIEW_USER_LIST, false, DockSide::Top},
+            {ID_VIEW_STATUS_BAR, true, DockSide::Bottom}};
+}
+
 bool CMainFrame::OnCreate() {
+    RestorePlacement();
     // Status bar: the message pane and the user pane, whose width comes from its string.
     const std::u16string userPane = LoadResString(ID_INDICATOR_USER);
     if (!status_.Create(hwnd_, ID_VIEW_STATUS_BAR, {{0, -1, false, u""}, {ID_INDICATOR_USER, 0, true, u""}}))
         return false;
     status_.SetPaneWidth(1, status_.TextWidth(userPane));
     SetIdleMessageText();
+
+    // The toolbar is not required: the window works without it.
+    toolbar_ = std::make_unique<CMainTB>(
+        host_.Prompts().Strings(), host_.Profile(),
+        CMainTB::Site{[this] { RecalcLayout(); },
+                      [this](POINT pt) { ShowContextMenuOf(BarKind::MainToolbar, pt); }, [](unsigned) {},
+                      [this](unsigned id) {
+                          // The fly-by text of a button is its status prompt.
+                          if (id)
+                              SetMessageText(MessageString(id));
+                          else
+                              SetIdleMessageText();
+                      }});
+    if (toolbar_->Create(hwnd_, ID_VIEW_TOOLBAR)) toolbar_->Rebuild(host_.Options().toolbarSize);
+
+    userListBar_ = std::make_unique<CUserListBar>(
+        model_->users, [this](POINT pt) { ShowContextMenuOf(BarKind::UserListBar, pt); });
+    if (!userListBar_->Create(hwnd_, ID_VIEW_USER_LIST)) return false;
+    SetWindowTextW(userListBar_->Hwnd(), W(host_.Prompts().Strings().Get(IDS_USER_LIST_NAME)));
+
+    bars_ = ReadBarState(host_.Profile(), DefaultBars(), kBottomAllowed);
+    for (const BarState& b : bars_) ShowBar(b.id, b.visible);
+    ArrangeMenus(false);
+    host_.RegisterAdminWnd(reinterpret_cast<std::uintptr_t>(hwnd_));
     return true;
+}
+
+void CMainFrame::RestorePlacement() {
+    const SavedPlacement saved = ReadPlacement(host_.Profile());
+    const RECT wanted{saved.rect.left, saved.rect.top, saved.rect.right, saved.rect.bottom};
+    HMONITOR monitor = MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (!GetMonitorInfoW(monitor, &mi)) return;
+    const PixelRect work{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+    if (const std::optional<PixelRect> r = RestoredRect(saved, work))
+        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->Width(), r->Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMainFrame::SavePlacementAndBars() {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    if (GetWindowPlacement(hwnd_, &wp)) {
+        SavedPlacement s;
+        s.show = IsIconic(hwnd_) ? 1 : IsZoomed(hwnd_) ? 2 : 0;
+        s.rect = {wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
+                  wp.rcNormalPosition.bottom};
+        WritePlacement(host_.Profile(), s);
+    }
+    WriteBarState(host_.Profile(), bars_);
+}
+
+void CMainFrame::SaveWindowState() {
+    if (stateSaved_ || !hwnd_) return;
+    stateSaved_ = true;
+    SavePlacementAndBars();
+}
+
+void CMainFrame::OnFoldersInitialUpdate() {
+    CreateFiltersView();
+    if (host_.Options().appOptions.IsOn(AppOpt::ExpandAtStartup))
+        PostMessageW(hwnd_, WM_COMMAND, ID_EXPAND_COMPACT, 0);
+    else if (FolderNode* computer = model_->tree.Computer())
+        model_->tree.Expand(*computer);
+}
+
+void CMainFrame::CreateFiltersView() {
+    if (filters_) return;
+    currentView_ = ShownView::Folders;
+    filters_ = std::make_unique<CAdminViewFilters>(model_->filters, host_.Prompts().Strings(),
+                                                   host_.Options().columnWidths,
+                                                   static_cast<IFiltersViewSite&>(*this));
+    filters_->SetDocument(GetDocument());
+    if (!filters_->Create(*this, ID_PANE_FILTERS, false)) {
+        filters_.reset();
+        return;
+    }
+    filters_->OnInitialUpdate();
+    model_->users.ResetUserList();
+}
+
+void CMainFrame::NewContents() {
+    model_->users.ResetUserList();
+    model_->tree.BuildTree();
+    if (filters_) model_->filters.LoadDefaultFilters(false);
+}
+
+void CMainFrame::SwitchView(ShownView view) {
+    if (view == currentView_) return;
+    View* shown = view == ShownView::Filters ? static_cast<View*>(filters_.get()) : folders_;
+    View* hidden = view == ShownView::Filters ? static_cast<View*>(folders_) : filters_.get();
+    if (!shown || !hidden) return;
+    ArrangeMenus(view == ShownView::Filters);
+    ShowWindow(hidden->Hwnd(), SW_HIDE);
+    SetWindowLongPtrW(hidden->Hwnd(), GWLP_ID, ID_PANE_FILTERS);
+    currentView_ = view;
+    SetWindowLongPtrW(shown->Hwnd(), GWLP_ID, AFX_IDW_PANE_FIRST);
+    ShowWindow(shown->Hwnd(), SW_SHOW);
+    SetActiveView(shown);
+    RecalcLayout();
+    if (GetFocus() == hidden->Hwnd() || IsChild(hidden->Hwnd(), GetFocus())) SetFocus(shown->Hwnd());
+}
+
+void CMainFrame::ArrangeMenus(bool forFilters) {
+    HMENU bar = GetMenu(hwnd_);
+    if (!bar) return;
+    wchar_t text[128] = {};
+    if (!menuPartsTaken_) {
+        menuPartsTaken_ = true;
+        GetMenuStringW(bar, 2, text, 128, MF_BYPOSITION);
+        filterMenuText_ = U(text);
+        filterMenu_ = GetSubMenu(bar, 2);
+        RemoveMenu(bar, 2, MF_BYPOSITION);
+        HMENU protect = GetSubMenu(bar, 2);
+        GetMenuStringW(protect, 1, text, 128, MF_BYPOSITION);
+        visibilityMenuText_ = U(text);
+        visibilityMenu_ = GetSubMenu(protect, 1);
+        RemoveMenu(protect, 1, MF_BYPOSITION);
+    }
+    const bool filterShown = GetSubMenu(bar, 2) == filterMenu_;
+    if (forFilters && !filterShown) {
+        InsertMenuW(bar, 2, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(filterMenu_),
+                    W(filterMenuText_));
+    } else if (!forFilters && filterShown) {
+        RemoveMenu(bar, 2, MF_BYPOSITION);
+    }
+    HMENU protect = GetSubMenu(bar, forFilters ? 3 : 2);
+    const bool visibilityShown = GetSubMenu(protect, 1) == visibilityMenu_;
+    if (forFilters && visibilityShown) {
+        RemoveMenu(protect, 1, MF_BYPOSITION);
+    } else if (!forFilters && !visibilityShown) {
+        InsertMenuW(protect, 1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(visibilityMenu_),
+                    W(visibilityMenuText_));
+    }
+    DrawMenuBar(hwnd_);
+}
+
+void CMainFrame::SelectUser(std::uint16_t index) {
+    model_->users.SelectUser(index);
+}
+
+void CMainFrame::SetToolbarSize(std::uint32_t size) {
+    host_.Options().toolbarSize = size;
+    if (!toolbar_ || !toolbar_->Hwnd()) return;
+    toolbar_->Rebuild(size);
+    RecalcLayout();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+}
+
+bool CMainFrame::BarVisible(unsigned barId) const {
+    HWND bar = GetDlgItem(hwnd_, static_cast<int>(barId));
+    return bar && (GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE);
+}
+
+void CMainFrame::ShowBar(unsigned barId, bool show) {
+    HWND bar = GetDlgItem(hwnd_, static_cast<int>(barId));
+    if (!bar) return;
+    ShowWindow(bar, show ? SW_SHOWNA : SW_HIDE);
+    for (BarState& b : bars_)
+        if (b.id == barId) b.visible = show;
+    RecalcLayout();
+}
+
+HMENU CMainFrame::BuildBarsMenu(BarKind bar) {
+    const IStrings& strings = host_.Prompts().Strings();
+    BarsShown shown;
+    shown.toolbar = BarVisible(ID_VIEW_TOOLBAR);
+    shown.statusBar = BarVisible(ID_VIEW_STATUS_BAR);
+    shown.userList = BarVisible(ID_VIEW_USER_LIST);
+    std::function<HMENU(const std::vector<BarMenuItem>&)> build = [&](const std::vector<BarMenuItem>& items) {
+        HMENU menu = CreatePopupMenu();
+        for (const BarMenuItem& item : items) {
+            if (!item.submenu.empty()) {
+                const std::u16string text = strings.Get(item.stringId);
+                AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(build(item.submenu)), W(text));
+            } else if (item.command == 0) {
+                AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            } else {
+                AppendMenuText(menu, item.command, strings, item.stringId);
+                if (item.radio) {
+                    if (item.checked)
+                        CheckMenuRadioItem(menu, item.command, item.command, item.command, MF_BYCOMMAND);
+                } else if (item.checked) {
+                    CheckMenuItem(menu, item.command, MF_BYCOMMAND | MF_CHECKED);
+                }
+            }
+        }
+        return menu;
+    };
+    return build(BarsContextMenu(bar, shown, host_.Options().toolbarSize));
+}
+
+void CMainFrame::ShowContextMenuOf(BarKind bar, POINT screen) {
+    HMENU menu = BuildBarsMenu(bar);
+    trackingBarMenu_ = true;
+    const UINT cmd = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr));
+    trackingBarMenu_ = false;
+    DestroyMenu(menu);
+    if (cmd) PostMessageW(hwnd_, WM_COMMAND, cmd, 0);
+}
+
+void CMainFrame::SwitchFocus() {
+    HWND focus = GetFocus();
+    HWND combo = userListBar_ ? userListBar_->Combo() : nullptr;
+    const bool onCombo = focus && combo && (focus == combo || IsChild(combo, focus));
+    if (FocusSwitchTarget(focus != nullptr, onCombo, BarVisible(ID_VIEW_USER_LIST)) == FocusTarget::UserList)
+        SetFocus(combo);
+    else if (ActiveView())
+        SetFocus(ActiveView()->Hwnd());
+}
+
+std::vector<std::u16string> CMainFrame::CollectStealthPaths() {
+    std::vector<std::u16string> paths{host_.HomeDir(), host_.WorkingFolder()};
+    struct Place {
+        int csidl;
+        bool shortcut;
+    };
+    // Desktop, Start menu and Programs of the user, then of all users.
+    const Place places[] = {{CSIDL_DESKTOPDIRECTORY, true}, {CSIDL_STARTMENU, true},
+                            {CSIDL_PROGRAMS, false},        {CSIDL_COMMON_DESKTOPDIRECTORY, true},
+                            {CSIDL_COMMON_STARTMENU, true}, {CSIDL_COMMON_PROGRAMS, false}};
+    for (const Place& p : places) {
+        const std::u16string folder = SpecialFolderPath(p.csidl);
+        if (folder.empty()) continue;
+        const std::u16string path = JoinPath(folder, p.shortcut ? u"Quorvane.lnk" : u"Quorvane");
+        if (p.shortcut ? PathIsFile(path) : PathIsFolder(path)) paths.push_back(path);
+    }
+    std::erase_if(paths, [](const std::u16string& p) { return p.empty(); });
+    return paths;
+}
+
+void CMainFrame::StealthMode() {
+    const std::vector<std::u16string> paths = CollectStealthPaths();
+    if (paths.empty()) return;
+    bool enable = true;
+    if (!stealthDialog || !stealthDialog(hwnd_, enable, paths)) return;
+    // Asked directly: switching the advisor off does not suppress this question.
+    if (enable && host_.ShowAdvisor(IDP_ADV_STEALTH_MODE, 5, 1) == 0) return;
+    SwitchView(ShownView::Folders);
+    SelectUser(0);
+    FolderTree& tree = model_->tree;
+    for (const std::u16string& path : paths) {
+        if (PathIsFile(path)) {
+            const std::size_t slash = path.find_last_of(u'\\');
+            if (slash != std::u16string::npos) {
+                FolderNode* parent = tree.FindNode(std::u16string_view(path).substr(0, slash), true);
+                FolderTree::InsertPos pos;
+                if (parent &&
+                    tree.FindFileInsertPos(*parent, std::u16string_view(path).substr(slash + 1), pos))
+                    tree.InsertFileNode(*parent, pos, std::u16string_view(path).substr(slash + 1));
+            }
+        }
+        FolderNode* node = tree.FindNode(path, true);
+        if (!node) continue;
+        tree.SelectNode(node);
+        commands_->SetAttribute(node, node->Item(), AttrKind::Visibility, enable ? VisibilityHidden : 0,
+                                false);
+        tree.RefreshNode(node, CurrentUser());
+    }
+    host_.UpdateStealthUninstallInfo(enable);
+    host_.FlushIdleUpdates();
+}
+
+void CMainFrame::CloseContents() {
+    model_->users.ResetUserList();
+    if (userListBar_ && userListBar_->Combo()) SendMessageW(userListBar_->Combo(), CB_RESETCONTENT, 0, 0);
+    ArrangeMenus(false);
+    if (filters_) filters_->SaveColumnWidths();
+}
+
+CommandTable CMainFrame::FrameCommands() {
+    CommandTable t;
+    auto viewRow = [this](unsigned id, ShownView view) {
+        return CommandRow{id, [this, view] { SwitchView(view); },
+                          [this, view](CmdUI& ui) { ui.SetRadio(currentView_ == view); }};
+    };
+    t.push_back(viewRow(ID_VIEW_FOLDERS, ShownView::Folders));
+    t.push_back(viewRow(ID_VIEW_FILTERS, ShownView::Filters));
+    for (unsigned id : {ID_NEXT_VIEW, ID_PREV_VIEW})
+        t.push_back({id,
+                     [this] {
+                         SwitchView(currentView_ == ShownView::Folders ? ShownView::Filters
+                                                                       : ShownView::Folders);
+                     },
+                     nullptr});
+    t.push_back({ID_SWITCH_FOCUS, [this] { SwitchFocus(); },
+                 [this](CmdUI& ui) { ui.Enable(BarVisible(ID_VIEW_USER_LIST)); }});
+    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_USER_LIST})
+        t.push_back({id, [this, id] { ShowBar(id, !BarVisible(id)); },
+                     [this, id](CmdUI& ui) { ui.SetCheck(BarVisible(id) ? 1 : 0); }});
+    const unsigned sizes[] = {ID_TOOLBAR_SMALL, ID_TOOLBAR_MEDIUM, ID_TOOLBAR_LARGE};
+    for (std::uint32_t i = 0; i < 3; ++i)
+        t.push_back({sizes[i], [this, i] { SetToolbarSize(i); },
+                     [this, i](CmdUI& ui) { ui.SetRadio(host_.Options().toolbarSize == i); }});
+    t.push_back({ID_CUSTOMIZE_TOOLBAR, [this] { toolbar_->Customize(); },
+                 [this](CmdUI& ui) { ui.Enable(toolbar_ && toolbar_->Hwnd()); }});
+    t.push_back({ID_STEALTH_MODE, [this] { StealthMode(); }, nullptr});
+    t.push_back({ID_END_SESSION_REFUSED,
+                 [this] {
+                     SetForegroundWindow(hwnd_);
+                     host_.Prompts().Msg(MbOk | MbIconExclamation, IDP_EXIT_BEFORE_SESSION_END);
+                 },
+                 nullptr});
+    t.push_back({ID_RESET_USER_ATTRIBUTES, [this] { model_->users.ResetUserAttributes(); }, nullptr});
+    // The title's parts: the document's name and its modified mark.
+    t.push_back({ID_TITLE_DOCUMENT, nullptr, [this](CmdUI& ui) {
+                     std::u16string name = GetDocument() ? GetDocument()->Title() : std::u16string();
+                     const auto dot = name.find_last_of(u'.');
+                     if (dot != std::u16string::npos && dot > 0) name.resize(dot);
+                     ui.SetText(name.empty() ? u"" : u" - " + name);
+                 }});
+    t.push_back({ID_TITLE_MODIFIED, nullptr, [this](CmdUI& ui) {
+                     ui.SetText(GetDocument() && GetDocument()->IsModified() ? u" *" : u"");
+                 }});
+    t.push_back({ID_TITLE_EXTRA, nullptr, [](CmdUI& ui) { ui.SetText(u""); }});
+    return t;
+}
+
+void CMainFrame::LabelEditChanged() {
+    editingLabel_ = model_->filters.EditingLabel();
+}
+
+bool CMainFrame::PreTranslateMessage(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    const KeyTables tables = KeyTablesFor(currentView_, editingLabel_);
+    if (tables.view && ActiveView() && ActiveView()->PreTranslateMessage(msg)) return true;
+    if (tables.frame == IDR_ACCEL_EDITING) {
+        static HACCEL editing =
+            LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCEL_EDITING));
+        return editing && TranslateAcceleratorW(hwnd_, editing, &msg) != 0;
+    }
+    return accel_ && TranslateAcceleratorW(hwnd_, accel_, &msg) != 0;
+}
+
+void CMainFrame::OnIdleUpdate() {
+    if (const std::optional<std::u16string> t = title_->Update(*this)) {
+        SetWindowTextW(hwnd_, W(*t));
+        ++titleSets_;
+    }
+    if (toolbar_ && toolbar_->Hwnd()) toolbar_->UpdateButtons(*this);
+    FrameWnd::OnIdleUpdate();
+}
+
+std::u16string CMainFrame::MessageString(unsigned id) const {
+    const unsigned prompt = StatusPromptId(id, currentView_);
+    return FrameWnd::MessageString(prompt == 0 ? kIdlePrompt : prompt);
+}
+
+void CMainFrame::RecalcLayout() {
+    if (!hwnd_) return;
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    if (status_.Hwnd()) {
+        SendMessageW(status_.Hwnd(), WM_SIZE, 0, 0);
+        status_.Layout();
+        rc.bottom -= status_.Height();
+    }
+    for (const BarState& b : bars_) {
+        HWND bar = GetDlgItem(hwnd_, static_cast<int>(b.id));
+        if (!bar || b.id == ID_VIEW_STATUS_BAR || !(GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE)) continue;
+        const int height = b.id == ID_VIEW_TOOLBAR ? toolbar_->Height() : userListBar_->Height();
+        if (b.side == DockSide::Top) {
+            MoveWindow(bar, rc.left, rc.top, rc.right - rc.left, height, TRUE);
+            rc.top += height;
+        } else {
+            rc.bottom -= height;
+            MoveWindow(bar, rc.left, rc.bottom, rc.right - rc.left, height, TRUE);
+        }
+    }
+    if (ActiveView() && ActiveView()->Hwnd())
+        MoveWindow(ActiveView()->Hwnd(), rc.left, rc.top, rc.right - rc.left,
+                   std::max(0L, rc.bottom - rc.top), TRUE);
+}
+
+void CMainFrame::OnInitMenuPopup(HMENU menu) {
+    if (trackingBarMenu_) return;
+    FrameWnd::OnInitMenuPopup(menu);
+    if (!menuItemsPruned_) {
+        menuItemsPruned_ = true;
+        HMENU bar = GetMenu(hwnd_);
+        if (!host_.ShouldUseViewBar()) DeleteMenu(bar, ID_VIEW_VIEW_BAR, MF_BYCOMMAND);
+        DeleteMenu(bar, ID_EXPORT_WORKING_SET, MF_BYCOMMAND);
+        if (filterMenu_) DeleteMenu(filterMenu_, ID_EXPORT_WORKING_SET, MF_BYCOMMAND);
+        if (visibilityMenu_) DeleteMenu(visibilityMenu_, ID_VIEW_VIEW_BAR, MF_BYCOMMAND);
+    }
+}
+
+void CMainFrame::ShowStatus(unsigned stringId) {
+    SetMessageText(host_.Prompts().Strings().Get(stringId));
+    if (status_.Hwnd()) UpdateWindow(status_.Hwnd());
+}
+
+void CMainFrame::RestoreIdleStatus() {
+    SetIdleMessageText();
+}
+
+void CMainFrame::BeginWait() {
+    waits_.push_back(std::make_unique<WaitCursor>());
+}
+
+void CMainFrame::EndWait() {
+    if (!waits_.empty()) waits_.pop_back();
+}
+
+void CMainFrame::MarkModified() {
+    if (GetDocument()) GetDocument()->SetModifiedFlag(true);
+}
+
+void CMainFrame::ResetTrustedList() {
+    qv::ResetTrustedList(model_->trusted.trustedList, model_->System());
+    model_->trusted.trustedInverse = false;
+}
+
+bool CMainFrame::PresetSystemFolders() const {
+    return !host_.Options().appOptions.IsOn(AppOpt::NoPresetSystemFolders);
+}
+
+bool CMainFrame::AllowRemovableDrives() const {
+    return host_.Options().appOptions.IsOn(AppOpt::RemovableDrives);
+}
+
+bool CMainFrame::AdvisorOff() const {
+    return host_.Options().appOptions.IsOn(AppOpt::AdvisorOff);
 }
 
 LRESULT CMainFrame::RequestHelpPage(HelpPageRequest& request) {
@@ -49,7 +600,7 @@ LRESULT CMainFrame::OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case TessmarkAction::ActivatePrevious:
             return OnActivatePreviousInstance(3, hwnd_, msg, wParam, lParam);
         case TessmarkAction::NotifyState:
-            if (auto* app = dynamic_cast<CAdminApp*>(WinApp::Current())) app->OnProtectionStateQuery();
+            if (onProtectionStateQuery) onProtectionStateQuery();
             break;
         case TessmarkAction::BringToFront:
             SetForegroundWindow(hwnd_);
@@ -65,7 +616,36 @@ LRESULT CMainFrame::OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == TessmarkMessage() && msg != 0) return OnTessmarkMessage(msg, wParam, lParam);
-    return FrameWnd::WndProc(msg, wParam, lParam);
+    switch (msg) {
+        case WM_NOTIFY: {
+            auto& hdr = *reinterpret_cast<NMHDR*>(lParam);
+            LRESULT result = 0;
+            if (toolbar_ && hdr.hwndFrom == toolbar_->Hwnd() && toolbar_->OnNotify(hdr, result))
+                return result;
+            if (hdr.code == TTN_GETDISPINFOW) return 0;
+            return Default(msg, wParam, lParam);
+        }
+        case WM_CONTEXTMENU: {
+            HWND from = reinterpret_cast<HWND>(wParam);
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (toolbar_ && from == toolbar_->Hwnd()) ShowContextMenuOf(BarKind::MainToolbar, pt);
+            return 0;
+        }
+        case WM_QUERYENDSESSION:
+            if (!GetDocument() || GetDocument()->SaveModified())
+                PostMessageW(hwnd_, WM_COMMAND, ID_END_SESSION_REFUSED, 0);
+            return FALSE;
+        case WM_DESTROY:
+            SaveWindowState();
+            host_.RegisterAdminWnd(0);
+            ArrangeMenus(false);
+            if (filters_) filters_->SaveColumnWidths();
+            if (filterMenu_ && GetSubMenu(GetMenu(hwnd_), 2) != filterMenu_) DestroyMenu(filterMenu_);
+            filterMenu_ = nullptr;
+            return FrameWnd::WndProc(msg, wParam, lParam);
+        default:
+            return FrameWnd::WndProc(msg, wParam, lParam);
+    }
 }
 
 }  // namespace qv

@@ -1,16 +1,35 @@
-// The main window: window class "QuorvaMainWnd32", menu 128, the status bar with the message pane
-// and the user pane, the frame's key table, and the registered message "TessmarkMessage".
+// The main window: window class "QuorvaMainWnd32", menu 128, the registered message
+// "TessmarkMessage", the bars (status bar, main toolbar, user-list bar), the two views of which
+// one fills the client area, and the one restrictions model they show. The frame implements the
+// host services the model needs and takes the application's services through IMainFrameHost.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
+#include <vector>
 
+#include "document/RestrictionsModel.h"
+#include "framework/win/App_win.h"
 #include "framework/win/Frame_win.h"
+#include "lists/win/FiltersView_win.h"
+#include "mainwnd/FramePlacement.h"
+#include "mainwnd/FrameRules.h"
+#include "mainwnd/MainFrameHost.h"
+#include "mainwnd/TitleBar.h"
+#include "mainwnd/win/ToolBar_win.h"
+#include "mainwnd/win/UserListBar_win.h"
+#include "tree/FolderCommands.h"
+#include "tree/win/FoldersView_win.h"
 
 namespace qv {
 
-class CMainFrame : public FrameWnd {
+class CMainFrame : public FrameWnd,
+                   private IFolderTreeHost,
+                   private IFolderOptions,
+                   private IFiltersViewSite {
 public:
     static constexpr const wchar_t* kClassName = L"QuorvaMainWnd32";
 
@@ -20,22 +39,120 @@ public:
         const wchar_t** page = nullptr;
     };
 
-    CMainFrame();
+    explicit CMainFrame(IMainFrameHost& host);
+    ~CMainFrame() override;
     // Registers the window class and creates the window (hidden).
     bool CreateMainWindow();
+    // The folders view, the frame's first view; the framework creates its window.
+    std::unique_ptr<CAdminViewFolders> MakeFoldersView();
     // Asks the window for the help page of `request.helpId` through the registered message.
     LRESULT RequestHelpPage(HelpPageRequest& request);
 
     // The help pages are not built yet; they plug in here (HelpPageFor).
     std::function<const wchar_t*(std::uint32_t helpId)> helpPageFor;
+    // Stealth mode's dialog: the paths, and in and out whether to enable. False when cancelled.
+    std::function<bool(HWND owner, bool& enable, const std::vector<std::u16string>& paths)> stealthDialog;
+    // "TessmarkMessage" type 6: the application reads the protection state again.
+    std::function<void()> onProtectionStateQuery;
+
+    RestrictionsModel& Model() { return *model_; }
+    FolderCommands& Commands() { return *commands_; }
+    CAdminViewFolders* FoldersView() const { return folders_; }
+    CAdminViewFilters* FiltersView() const { return filters_.get(); }
+    CMainTB& ToolBar() { return *toolbar_; }
+    CUserListBar& UserListBar() { return *userListBar_; }
+    ShownView CurrentView() const { return currentView_; }
+
+    void SwitchView(ShownView view);
+    void ArrangeMenus(bool forFilters);
+    void CreateFiltersView();
+    void SelectUser(std::uint16_t index);
+    void SetToolbarSize(std::uint32_t size);
+    void ShowBar(unsigned barId, bool show);
+    bool BarVisible(unsigned barId) const;
+    // The bars' context menu (`BarsContextMenu`) for a bar; the caller destroys it.
+    HMENU BuildBarsMenu(BarKind bar);
+    void StealthMode();
+    // Saves the placement and the bars' state once; the application calls it before the settings
+    // leave the registry at the end, and the window when it is destroyed.
+    void SaveWindowState();
+    // Moves the window to the saved placement, kept on the nearest monitor.
+    void RestorePlacement();
+    // Paths of stealth mode, in order, as they exist now.
+    std::vector<std::u16string> CollectStealthPaths();
+    // Puts the menus back into the folders arrangement, empties the user list and keeps the
+    // filters' column widths: what closing the document does to the window.
+    void CloseContents();
+
+    bool PreTranslateMessage(MSG& msg) override;
+    void OnIdleUpdate() override;
+    std::u16string MessageString(unsigned id) const override;
+    void RecalcLayout() override;
+    // How often the window title was set (tests check that it is set only on a change).
+    int TitleSets() const { return titleSets_; }
 
 protected:
     bool OnCreate() override;
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnInitMenuPopup(HMENU menu) override;
 
 private:
+    class FilePicker;
+    class NoDialogs;
+    class FrameContent;
+
+    // IFolderTreeHost
+    void ShowStatus(unsigned stringId) override;
+    void RestoreIdleStatus() override;
+    void BeginWait() override;
+    void EndWait() override;
+    void MarkModified() override;
+    void ShowFoldersView() override { SwitchView(ShownView::Folders); }
+    void ResetTrustedList() override;
+    std::uint16_t CurrentUser() const override { return model_->users.CurrentUser(); }
+    // IFolderOptions
+    bool PresetSystemFolders() const override;
+    bool AllowRemovableDrives() const override;
+    bool AdvisorOff() const override;
+    // IFiltersViewSite
+    void ShowFiltersView() override { SwitchView(ShownView::Filters); }
+    void LabelEditChanged() override;
+    void FlushIdleUpdates() override { host_.FlushIdleUpdates(); }
+
+    CommandTable FrameCommands();
+    void NewContents();
+    void OnFoldersInitialUpdate();
     LRESULT OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void SavePlacementAndBars();
+    std::vector<BarState> DefaultBars() const;
+    void ShowContextMenuOf(BarKind bar, POINT screen);
+    void SwitchFocus();
+
+    IMainFrameHost& host_;
+    std::unique_ptr<FilePicker> filePicker_;
+    std::unique_ptr<NoDialogs> noDialogs_;
+    std::unique_ptr<FrameContent> content_;
+    std::unique_ptr<RestrictionsModel> model_;
+    std::unique_ptr<FolderCommands> commands_;
+    CAdminViewFolders* folders_ = nullptr;  // owned by the framework's template
+    std::unique_ptr<CAdminViewFilters> filters_;
+    std::unique_ptr<CMainTB> toolbar_;
+    std::unique_ptr<CUserListBar> userListBar_;
+    std::unique_ptr<CTitleBar> title_;
+    std::vector<BarState> bars_;
+    ShownView currentView_ = ShownView::Folders;
     std::set<const HelpPageRequest*> ownRequests_;
+    std::vector<std::unique_ptr<WaitCursor>> waits_;
+    // The menu parts taken out while the other view is shown.
+    HMENU filterMenu_ = nullptr;
+    HMENU visibilityMenu_ = nullptr;
+    std::u16string filterMenuText_, visibilityMenuText_;
+    bool menuPartsTaken_ = false;
+    bool stateSaved_ = false;
+    bool menuItemsPruned_ = false;
+    bool trackingBarMenu_ = false;
+    bool editingLabel_ = false;
+    int titleSets_ = 0;
 };
 
 }  // namespace qv

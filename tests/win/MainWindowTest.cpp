@@ -61,7 +61,8 @@ TEST_F(MainWindow, IdentityMenuAndStatusBar) {
     wchar_t cls[64] = {};
     GetClassNameW(frame->Hwnd(), cls, 64);
     EXPECT_EQ(U(cls), u"QuorvaMainWnd32");
-    EXPECT_EQ(WindowText(frame->Hwnd()), u"Quorvane");
+    EXPECT_EQ(WindowText(frame->Hwnd()).rfind(u"Quorvane", 0), 0u)
+        << "the title starts with the program's name";
     EXPECT_NE(GetClassLongPtrW(frame->Hwnd(), GCLP_HICON), 0);
     EXPECT_EQ(FindWindowW(L"QuorvaMainWnd32", nullptr), frame->Hwnd())
         << "a second start finds the window by class";
@@ -71,9 +72,9 @@ TEST_F(MainWindow, IdentityMenuAndStatusBar) {
     ASSERT_NE(bar, nullptr);
     std::vector<std::u16string> popups;
     for (int i = 0; i < GetMenuItemCount(bar); ++i) popups.push_back(MenuText(bar, i));
-    EXPECT_EQ(popups, (std::vector<std::u16string>{u"&File", u"&View", u"Filte&r", u"&Protect", u"&Tools",
-                                                   u"&Help"}));
-    HMENU protect = GetSubMenu(bar, 3);
+    // The folders view is shown: no "Filte&r" menu, and "&Visibility" in "&Protect".
+    EXPECT_EQ(popups, (std::vector<std::u16string>{u"&File", u"&View", u"&Protect", u"&Tools", u"&Help"}));
+    HMENU protect = GetSubMenu(bar, 2);
     EXPECT_EQ(MenuText(protect, 1), u"&Visibility");
     EXPECT_NE(GetSubMenu(protect, 1), nullptr);
 
@@ -151,8 +152,8 @@ TEST_F(MainWindow, UpdateHandlersSetMenuItemsWhenTheMenuPopsUp) {
     const MENUITEMINFOW filters = ItemInfo(view, ID_VIEW_FILTERS);
     EXPECT_TRUE(filters.fType & MFT_RADIOCHECK);
     EXPECT_TRUE(filters.fState & MFS_CHECKED);
-    HMENU tools = GetSubMenu(bar, 4);
-    SendMessageW(frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools), 4);
+    HMENU tools = GetSubMenu(bar, 3);
+    SendMessageW(frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools), 3);
     bool anyGrayed = false;
     for (int i = 0; i < GetMenuItemCount(tools); ++i) {
         const UINT id = GetMenuItemID(tools, i);

@@ -1,0 +1,69 @@
+#include "mainwnd/FrameRules.h"
+
+#include "res/resource.h"
+
+namespace qv {
+
+namespace {
+
+constexpr unsigned kIdlePrompt = 57345;  // "For Help, press F1"
+
+struct PromptSwap {
+    unsigned command, filtersPrompt;
+};
+// The access commands' texts for filters sit one id above the command.
+constexpr PromptSwap kFilterPrompts[] = {
+    {ID_PROTECT_ACCESS_DEFAULT, ID_PROTECT_ACCESS_DEFAULT + 1},
+    {ID_PROTECT_FULL, ID_PROTECT_FULL + 1},
+    {ID_PROTECT_READ_ONLY, ID_PROTECT_READ_ONLY + 1},
+    {ID_PROTECT_NO_ACCESS, ID_PROTECT_NO_ACCESS + 1},
+    {ID_TOGGLE_FULL, ID_TOGGLE_FULL + 1},
+    {ID_TOGGLE_READ_ONLY, ID_TOGGLE_READ_ONLY + 1},
+    {ID_TOGGLE_NO_ACCESS, ID_TOGGLE_NO_ACCESS + 1},
+    {ID_TOGGLE_VISIBLE, kIdlePrompt},
+    {ID_TOGGLE_EMPTY, kIdlePrompt},
+    {ID_TOGGLE_HIDDEN, kIdlePrompt},
+    {ID_LOCK_WITH_PASSWORD, kIdlePrompt},
+};
+
+}  // namespace
+
+unsigned StatusPromptId(unsigned id, ShownView view) {
+    if (view == ShownView::Filters)
+        for (const PromptSwap& s : kFilterPrompts)
+            if (s.command == id) return s.filtersPrompt;
+    return id;
+}
+
+KeyTables KeyTablesFor(ShownView view, bool editingLabel) {
+    if (view == ShownView::Filters)
+        return editingLabel ? KeyTables{0, IDR_ACCEL_EDITING} : KeyTables{IDR_ACCEL_FILTERS, IDR_MAINFRAME};
+    return {IDR_ACCEL_FOLDERS, IDR_MAINFRAME};
+}
+
+FocusTarget FocusSwitchTarget(bool someWindowHasFocus, bool focusOnUserList, bool userListVisible) {
+    return someWindowHasFocus && !focusOnUserList && userListVisible ? FocusTarget::UserList
+                                                                     : FocusTarget::View;
+}
+
+std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, std::uint32_t toolbarSize) {
+    std::vector<BarMenuItem> menu;
+    if (bar == BarKind::MainToolbar && shown.toolbar) {
+        BarMenuItem sizes{0, IDS_MENU_TOOLBAR_SIZE, false, false, {}};
+        const unsigned ids[] = {ID_TOOLBAR_SMALL, ID_TOOLBAR_MEDIUM, ID_TOOLBAR_LARGE};
+        for (unsigned i = 0; i < 3; ++i)
+            sizes.submenu.push_back({ids[i], ids[i], toolbarSize == i, true, {}});
+        menu.push_back(sizes);
+        menu.push_back({ID_CUSTOMIZE_TOOLBAR, IDS_CUSTOMIZE_TOOLBAR, false, false, {}});
+    } else if (bar == BarKind::UserListBar) {
+        menu.push_back({ID_USER_LIST, IDS_MODIFY_USER_LIST, false, false, {}});
+    }
+    if (!menu.empty()) menu.push_back({});
+    menu.push_back({ID_VIEW_TOOLBAR, IDS_SHOW_TOOLBAR, shown.toolbar, false, {}});
+    menu.push_back({ID_VIEW_STATUS_BAR, IDS_SHOW_STATUS_BAR, shown.statusBar, false, {}});
+    if (shown.viewBarExists) menu.push_back({ID_VIEW_VIEW_BAR, IDS_SHOW_VIEW_BAR, shown.viewBar, false, {}});
+    menu.push_back({ID_VIEW_USER_LIST, IDS_SHOW_USER_LIST, shown.userList, false, {}});
+    return menu;
+}
+
+}  // namespace qv

@@ -1,0 +1,54 @@
+// The main window's decisions that do not need a window: which status prompt a command shows,
+// which key tables translate a key, where the focus switch goes, and the items of the bars'
+// context menus.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qv {
+
+enum class ShownView { Folders = 0, Filters = 1 };
+
+// The string whose first line is the status prompt of `id`. In the filters view the access
+// commands speak of the files matching the selected filter, and the visibility buttons and
+// Lock with Password (which do nothing there) show the idle prompt.
+unsigned StatusPromptId(unsigned id, ShownView view);
+
+// The key tables tried for a key, in order: the shown view's table (none while a filter name is
+// edited), then the frame's (the editing table while a filter name is edited).
+struct KeyTables {
+    unsigned view;  // 0: none
+    unsigned frame;
+};
+KeyTables KeyTablesFor(ShownView view, bool editingLabel);
+
+enum class FocusTarget { UserList, View };
+// Tab: to the user list when some window has the focus, it is not the user list and the user
+// list is visible; otherwise to the shown view.
+FocusTarget FocusSwitchTarget(bool someWindowHasFocus, bool focusOnUserList, bool userListVisible);
+
+// One item of a bar's context menu: a command with its string, a separator, or a submenu.
+struct BarMenuItem {
+    unsigned command = 0;  // 0 with no submenu: a separator
+    unsigned stringId = 0;
+    bool checked = false;
+    bool radio = false;
+    std::vector<BarMenuItem> submenu;
+
+    bool operator==(const BarMenuItem&) const = default;
+};
+
+enum class BarKind { MainToolbar, ViewBar, UserListBar };
+
+struct BarsShown {
+    bool toolbar = true;
+    bool statusBar = true;
+    bool viewBarExists = false;
+    bool viewBar = false;
+    bool userList = false;
+};
+
+std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, std::uint32_t toolbarSize);
+
+}  // namespace qv

@@ -1,0 +1,240 @@
+#include "mainwnd/win/ToolBar_win.h"
+
+#include <algorithm>
+
+#include "framework/win/WinStr.h"
+#include "res/resource.h"
+#include "mainwnd/win/Artwork_win.h"
+
+namespace qv {
+
+namespace {
+
+// A toolbar button brought up to date by its command's update handler.
+class ButtonCmdUI : public CmdUI {
+public:
+    ButtonCmdUI(HWND bar, unsigned id) : CmdUI(id), bar_(bar) {}
+    void Enable(bool on) override {
+        CmdUI::Enable(on);
+        if (((SendMessageW(bar_, TB_GETSTATE, Id(), 0) & TBSTATE_ENABLED) != 0) != on)
+            SendMessageW(bar_, TB_ENABLEBUTTON, Id(), MAKELPARAM(on ? TRUE : FALSE, 0));
+    }
+    void SetCheck(int state) override {
+        CmdUI::SetCheck(state);
+        if (((SendMessageW(bar_, TB_GETSTATE, Id(), 0) & TBSTATE_CHECKED) != 0) != (state != 0))
+            SendMessageW(bar_, TB_CHECKBUTTON, Id(), MAKELPARAM(state ? TRUE : FALSE, 0));
+    }
+    void SetText(std::u16string_view) override {}
+
+private:
+    HWND bar_;
+};
+
+constexpr char16_t kRootSection[] = u"";
+
+}  // namespace
+
+CMainTB::CMainTB(const IStrings& strings, IProfile& profile, Site site)
+    : strings_(strings), profile_(profile), site_(std::move(site)) {}
+
+CMainTB::~CMainTB() {
+    if (images_) ImageList_Destroy(images_);
+}
+
+bool CMainTB::Create(HWND parent, unsigned id) {
+    hwnd_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, W(strings_.Get(IDS_TOOLBAR_NAME)),
+                            WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_ADJUSTABLE |
+                                CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN,
+                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_) return false;
+    SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    return true;
+}
+
+std::u16string CMainTB::StringPart(unsigned id, int part) const {
+    std::u16string s = strings_.Get(id);
+    for (int i = 0; i < part; ++i) {
+        const auto nl = s.find(u'\n');
+        if (nl == std::u16string::npos) return {};
+        s.erase(0, nl + 1);
+    }
+    const auto nl = s.find(u'\n');
+    if (nl != std::u16string::npos) s.resize(nl);
+    return s;
+}
+
+void CMainTB::Rebuild(std::uint32_t toolbarSize) {
+    const ToolbarMetrics m = MetricsForSize(toolbarSize);
+    const int image = Scaled(m.image);
+    HIMAGELIST list = ImageList_Create(image, image, ILC_COLOR32 | ILC_MASK, 16, 0);
+    for (unsigned icon : MainToolbarIcons()) {
+        HICON h = LoadIconAt(icon, image);
+        // A picture that cannot be loaded leaves its slot empty.
+        if (h) {
+            ImageList_AddIcon(list, h);
+            DestroyIcon(h);
+        } else {
+            HBITMAP empty = CreateBitmap(image, image, 1, 32, nullptr);
+            ImageList_Add(list, empty, nullptr);
+            DeleteObject(empty);
+        }
+    }
+    SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));
+    if (images_) ImageList_Destroy(images_);
+    images_ = list;
+    SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(image, image));
+    SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(image + 7, image + 7));
+    if (!Load()) Apply(MainToolbarSpec().defaultLayout);
+    SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(image + 7, image + 7));
+    SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
+}
+
+void CMainTB::Apply(const std::vector<unsigned>& layout) {
+    while (SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(hwnd_, TB_DELETEBUTTON, 0, 0);
+    std::vector<TBBUTTON> buttons;
+    for (const ToolButton& b : ApplyLayout(MainToolbarSpec(), layout)) {
+        TBBUTTON t{};
+        t.iBitmap = b.id ? b.picture : 0;
+        t.idCommand = static_cast<int>(b.id);
+        t.fsState = TBSTATE_ENABLED;
+        t.fsStyle = static_cast<BYTE>(b.id ? (BTNS_BUTTON | (b.dropDown ? BTNS_DROPDOWN : 0)) : BTNS_SEP);
+        buttons.push_back(t);
+    }
+    if (!buttons.empty())
+        SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+}
+
+bool CMainTB::Load() {
+    std::vector<std::uint8_t> bytes;
+    if (!profile_.GetBinary(kRootSection, std::u16string(MainToolbarSpec().valueName), bytes)) return false;
+    const std::optional<std::vector<unsigned>> ids = ParseSavedLayout(bytes);
+    if (!ids) return false;
+    Apply(*ids);
+    return true;
+}
+
+std::vector<ToolButton> CMainTB::Buttons() const {
+    std::vector<ToolButton> buttons;
+    const int count = static_cast<int>(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON t{};
+        SendMessageW(hwnd_, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&t));
+        if (t.fsStyle & BTNS_SEP)
+            buttons.push_back({});
+        else
+            buttons.push_back(
+                {static_cast<unsigned>(t.idCommand), t.iBitmap, (t.fsStyle & BTNS_DROPDOWN) != 0});
+    }
+    return buttons;
+}
+
+void CMainTB::Save() {
+    profile_.WriteBinary(kRootSection, std::u16string(MainToolbarSpec().valueName),
+                         SavedLayoutBytes(Buttons()));
+}
+
+void CMainTB::Reset() {
+    Apply(MainToolbarSpec().defaultLayout);
+    profile_.DeleteEntry(kRootSection, std::u16string(MainToolbarSpec().valueName));
+    if (site_.relayout) site_.relayout();
+}
+
+void CMainTB::Customize() {
+    SendMessageW(hwnd_, TB_CUSTOMIZE, 0, 0);
+}
+
+void CMainTB::UpdateButtons(CmdTarget& router) {
+    if (!IsWindowVisible(hwnd_)) return;
+    const int count = static_cast<int>(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON t{};
+        SendMessageW(hwnd_, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&t));
+        if (t.fsStyle & BTNS_SEP) continue;
+        ButtonCmdUI ui(hwnd_, static_cast<unsigned>(t.idCommand));
+        router.UpdateItem(ui);
+    }
+}
+
+int CMainTB::Height() const {
+    if (!hwnd_ || !IsWindowVisible(hwnd_)) return 0;
+    SIZE size{};
+    SendMessageW(hwnd_, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
+    const DWORD buttonSize = static_cast<DWORD>(SendMessageW(hwnd_, TB_GETBUTTONSIZE, 0, 0));
+    const int height = std::max<int>(size.cy, HIWORD(buttonSize));
+    return height + 4;
+}
+
+bool CMainTB::OnNotify(NMHDR& hdr, LRESULT& result) {
+    const FrameBarSpec& spec = MainToolbarSpec();
+    switch (hdr.code) {
+        case TBN_BEGINADJUST:
+        case TBN_ENDADJUST:
+            if (hdr.code == TBN_ENDADJUST) Save();
+            if (site_.relayout) site_.relayout();
+            result = 0;
+            return true;
+        case TBN_QUERYINSERT:
+        case TBN_QUERYDELETE:
+            result = TRUE;
+            return true;
+        case TBN_GETBUTTONINFOW: {
+            auto& nm = reinterpret_cast<NMTOOLBARW&>(hdr);
+            if (nm.iItem < 0 || nm.iItem >= static_cast<int>(spec.available.size())) {
+                result = FALSE;
+                return true;
+            }
+            const unsigned id = spec.available[static_cast<std::size_t>(nm.iItem)];
+            nm.tbButton = {};
+            nm.tbButton.iBitmap = nm.iItem;
+            nm.tbButton.idCommand = static_cast<int>(id);
+            nm.tbButton.fsState = TBSTATE_ENABLED;
+            nm.tbButton.fsStyle = BTNS_BUTTON;
+            customizeText_ = StringPart(id, 2);
+            if (nm.pszText && nm.cchText > 0) {
+                lstrcpynW(nm.pszText, W(customizeText_), nm.cchText);
+                nm.cchText = lstrlenW(nm.pszText);
+            }
+            result = TRUE;
+            return true;
+        }
+        case TBN_RESET:
+            Reset();
+            result = TBNRF_ENDCUSTOMIZE;
+            return true;
+        case TBN_TOOLBARCHANGE:
+            if (site_.relayout) site_.relayout();
+            InvalidateRect(GetParent(hwnd_), nullptr, TRUE);
+            result = 0;
+            return true;
+        case TBN_CUSTHELP:
+            if (site_.help) site_.help(spec.helpId);
+            result = 0;
+            return true;
+        case TBN_GETINFOTIPW: {
+            auto& nm = reinterpret_cast<NMTBGETINFOTIPW&>(hdr);
+            tipText_ = StringPart(static_cast<unsigned>(nm.iItem), 1);
+            if (nm.pszText && nm.cchTextMax > 0) lstrcpynW(nm.pszText, W(tipText_), nm.cchTextMax);
+            result = 0;
+            return true;
+        }
+        case TBN_HOTITEMCHANGE: {
+            auto& nm = reinterpret_cast<NMTBHOTITEM&>(hdr);
+            if (site_.hotButton)
+                site_.hotButton((nm.dwFlags & HICF_LEAVING) ? 0 : static_cast<unsigned>(nm.idNew));
+            result = 0;
+            return true;
+        }
+        case NM_RCLICK: {
+            POINT pt{};
+            GetCursorPos(&pt);
+            if (site_.contextMenu) site_.contextMenu(pt);
+            result = TRUE;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+// The main toolbar: the sixteen command buttons at one of three sizes, the layout kept in the
+// profile value "ToolBar", the platform's customize dialog, tool tips and status prompts from the
+// commands' strings, and the bars' context menu on a right click.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <vector>
+
+#include "framework/CmdTarget.h"
+#include "framework/Profile.h"
+#include "mainwnd/FrameBar.h"
+#include "platform/Strings.h"
+
+namespace qv {
+
+class CMainTB {
+public:
+    struct Site {
+        std::function<void()> relayout;
+        std::function<void(POINT)> contextMenu;  // screen point
+        std::function<void(unsigned helpId)> help;
+        std::function<void(unsigned id)> hotButton;  // the button under the pointer; 0 when none
+    };
+
+    CMainTB(const IStrings& strings, IProfile& profile, Site site);
+    ~CMainTB();
+    CMainTB(const CMainTB&) = delete;
+    CMainTB& operator=(const CMainTB&) = delete;
+
+    bool Create(HWND parent, unsigned id);
+    HWND Hwnd() const { return hwnd_; }
+
+    // Pictures at the size (0, 1, 2), the saved layout (or the default), the button sizes.
+    void Rebuild(std::uint32_t toolbarSize);
+    void Apply(const std::vector<unsigned>& layout);
+    bool Load();
+    void Save();
+    void Reset();
+    std::vector<ToolButton> Buttons() const;
+    void Customize();
+    // The buttons' enabled and checked states from the commands' update handlers.
+    void UpdateButtons(CmdTarget& router);
+    int Height() const;
+
+    // WM_NOTIFY from the toolbar, forwarded by the frame; true when handled (`result` set).
+    bool OnNotify(NMHDR& hdr, LRESULT& result);
+
+private:
+    std::u16string StringPart(unsigned id, int part) const;
+
+    const IStrings& strings_;
+    IProfile& profile_;
+    Site site_;
+    HWND hwnd_ = nullptr;
+    HIMAGELIST images_ = nullptr;
+    std::u16string tipText_;
+    std::u16string customizeText_;
+};
+
+}  // namespace qv

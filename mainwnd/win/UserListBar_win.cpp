@@ -1,0 +1,79 @@
+#include "mainwnd/win/UserListBar_win.h"
+
+#include <windowsx.h>
+
+#include "framework/win/WinStr.h"
+#include "res/resource.h"
+
+namespace qv {
+
+CUserListBar::CUserListBar(UserList& users, std::function<void(POINT)> contextMenu)
+    : users_(users), contextMenu_(std::move(contextMenu)) {}
+
+CUserListBar::~CUserListBar() {
+    users_.SetView(nullptr);
+}
+
+bool CUserListBar::Create(HWND parent, unsigned id) {
+    hwnd_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_USER_LIST_BAR), parent,
+                               &DialogProc, reinterpret_cast<LPARAM>(this));
+    if (!hwnd_) return false;
+    SetWindowLongPtrW(hwnd_, GWLP_ID, static_cast<LONG_PTR>(id));
+    ShowWindow(hwnd_, SW_HIDE);
+    users_.SetView(this);
+    UsersChanged();
+    return true;
+}
+
+int CUserListBar::Height() const {
+    if (!hwnd_ || !IsWindowVisible(hwnd_)) return 0;
+    RECT rc{};
+    GetWindowRect(hwnd_, &rc);
+    return rc.bottom - rc.top;
+}
+
+std::optional<std::uint16_t> CUserListBar::PickedUser() const {
+    const LRESULT sel = SendMessageW(Combo(), CB_GETCURSEL, 0, 0);
+    if (sel == CB_ERR) return std::nullopt;
+    return static_cast<std::uint16_t>(SendMessageW(Combo(), CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+}
+
+void CUserListBar::UsersChanged() {
+    HWND combo = Combo();
+    if (!combo) return;
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    const std::vector<std::u16string> names = users_.ShownNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(names[i])));
+        SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(users_.At(i).index));
+    }
+    SelectLine(users_.CurrentUser());
+}
+
+void CUserListBar::SelectLine(std::size_t position) {
+    SendMessageW(Combo(), CB_SETCURSEL, position, 0);
+}
+
+INT_PTR CALLBACK CUserListBar::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<CUserListBar*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (!self) return FALSE;
+    switch (msg) {
+        case WM_COMMAND:
+            // The combo box's notifications are the main window's commands.
+            SendMessageW(GetParent(hwnd), WM_COMMAND, wParam, lParam);
+            return TRUE;
+        case WM_CONTEXTMENU: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (self->contextMenu_) self->contextMenu_(pt);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,184 @@
+// Benchmarks, not timed tests (run them by name with --gtest_also_run_disabled_tests): expanding a
+// folder that holds 10,000 subfolders in the folders view, against a bare loop that enumerates the
+// same folder and inserts the names into a tree-view control; and the start of Quorva64.exe to an
+// idle main window, against Wine's notepad to a visible window.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "framework/win/WinStr.h"
+#include "platform/win/Helper_win.h"
+#include "res/resource.h"
+#include "support/AppFixture.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int kFolders = 10000;
+const wchar_t kBenchFolder[] = L"C:\\QvBench10000";
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return double(to.QuadPart - from.QuadPart) / double(f.QuadPart);
+}
+
+void MakeFolders() {
+    CreateDirectoryW(kBenchFolder, nullptr);
+    for (int i = 0; i < kFolders; ++i) {
+        wchar_t path[MAX_PATH];
+        swprintf(path, MAX_PATH, L"%ls\\folder %05d", kBenchFolder, i);
+        CreateDirectoryW(path, nullptr);
+    }
+}
+
+double BareLoop(HWND parent) {
+    HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES,
+                                0, 0, 300, 300, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    TVINSERTSTRUCTW root{};
+    root.hParent = TVI_ROOT;
+    root.hInsertAfter = TVI_LAST;
+    root.item.mask = TVIF_TEXT;
+    root.item.pszText = const_cast<wchar_t*>(L"root");
+    HTREEITEM top = TreeView_InsertItem(tree, &root);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((std::wstring(kBenchFolder) + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || data.cFileName[0] == L'.') continue;
+            TVINSERTSTRUCTW ins{};
+            ins.hParent = top;
+            ins.hInsertAfter = TVI_LAST;
+            ins.item.mask = TVIF_TEXT;
+            ins.item.pszText = data.cFileName;
+            TreeView_InsertItem(tree, &ins);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    TreeView_Expand(tree, top, TVE_EXPAND);
+    QueryPerformanceCounter(&end);
+    EXPECT_EQ(TreeView_GetCount(tree), unsigned(kFolders + 1));
+    DestroyWindow(tree);
+    return Seconds(start, end);
+}
+
+using FoldersViewBench = AppFixture;
+
+TEST_F(FoldersViewBench, DISABLED_Expand10000Subfolders) {
+    MakeFolders();
+    const double bare = BareLoop(frame->Hwnd());
+    FolderNode* node = frame->Model().tree.FindNode(u"C:\\QvBench10000", true);
+    ASSERT_NE(node, nullptr);
+    HWND tree = frame->FoldersView()->Tree();
+    const UINT before = TreeView_GetCount(tree);
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    TreeView_Expand(tree, frame->FoldersView()->ItemOf(*node), TVE_EXPAND);
+    QueryPerformanceCounter(&end);
+    EXPECT_EQ(TreeView_GetCount(tree) - before, unsigned(kFolders));
+    const double view = Seconds(start, end);
+    std::printf("expand of %d subfolders: folders view %.3f s, bare tree-view loop %.3f s, ratio %.2f\n",
+                kFolders, view, bare, view / bare);
+    RecordProperty("folders_view_seconds", std::to_string(view));
+    RecordProperty("bare_loop_seconds", std::to_string(bare));
+}
+
+struct Found {
+    DWORD process;
+    const wchar_t* cls;
+    HWND hwnd = nullptr;
+};
+
+HWND VisibleWindowOf(DWORD process, const wchar_t* cls) {
+    Found f{process, cls};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* found = reinterpret_cast<Found*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            wchar_t name[64] = {};
+            GetClassNameW(h, name, 64);
+            if (pid == found->process && IsWindowVisible(h) && lstrcmpW(name, found->cls) == 0) {
+                found->hwnd = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    return f.hwnd;
+}
+
+// Seconds from the start of `commandLine` until `ready` finds the window, polling every millisecond.
+double TimeToWindow(std::wstring commandLine, PROCESS_INFORMATION& pi,
+                    const std::function<HWND(DWORD)>& ready) {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    for (int i = 0; i < 30000 && !ready(pi.dwProcessId); ++i) Sleep(1);
+    QueryPerformanceCounter(&end);
+    return Seconds(start, end);
+}
+
+void End(PROCESS_INFORMATION& pi) {
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+TEST(StartupBench, DISABLED_ToAnIdleMainWindowAgainstNotepad) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    PROCESS_INFORMATION notepad{};
+    const double notepadSeconds =
+        TimeToWindow(L"notepad.exe", notepad, [](DWORD pid) { return VisibleWindowOf(pid, L"Notepad"); });
+    End(notepad);
+
+    // The master password is part of every start; the time spent typing it is left out.
+    const std::u16string exe = prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe");
+    PROCESS_INFORMATION program{};
+    HWND gate = nullptr;
+    const double toGate = TimeToWindow(L"\"" + std::wstring(W(exe)) + L"\"", program, [&](DWORD pid) {
+        gate = VisibleWindowOf(pid, L"#32770");
+        return gate && GetDlgItem(gate, IDCANCEL) ? gate : nullptr;
+    });
+    ASSERT_NE(gate, nullptr);
+    SendMessageW(GetDlgItem(gate, IDC_PW_NEW), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(W(kTestMasterPassword)));
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    PostMessageW(gate, WM_COMMAND, IDOK, 0);
+    HWND main = nullptr;
+    for (int i = 0; i < 30000 && !main; ++i) {
+        main = VisibleWindowOf(program.dwProcessId, L"QuorvaMainWnd32");
+        if (!main) Sleep(1);
+    }
+    ASSERT_NE(main, nullptr);
+    SendMessageW(main, WM_NULL, 0, 0);  // answered once the start-up is over
+    QueryPerformanceCounter(&end);
+    const double programSeconds = toGate + Seconds(start, end);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100 && WaitForSingleObject(program.hProcess, 50) == WAIT_TIMEOUT; ++i)
+        if (HWND box = VisibleWindowOf(program.dwProcessId, L"#32770"))
+            PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
+    End(program);
+    std::printf(
+        "start-up: Quorva64.exe %.3f s to an idle main window, notepad %.3f s to a visible window, "
+        "ratio %.2f\n",
+        programSeconds, notepadSeconds, programSeconds / notepadSeconds);
+    RecordProperty("program_seconds", std::to_string(programSeconds));
+    RecordProperty("notepad_seconds", std::to_string(notepadSeconds));
+}
+
+}  // namespace
+}  // namespace qv::test

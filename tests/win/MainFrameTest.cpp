@@ -1,0 +1,551 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/Text.h"
+#include "framework/win/WinStr.h"
+#include "mainwnd/FrameBar.h"
+#include "platform/Strings.h"
+#include "res/resource.h"
+#include "support/AppFixture.h"
+#include "support/DialogScript.h"
+
+namespace qv::test {
+namespace {
+
+std::vector<std::u16string> Popups(HMENU bar) {
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        wchar_t text[128] = {};
+        GetMenuStringW(bar, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        texts.push_back(U(text));
+    }
+    return texts;
+}
+
+HMENU PopupNamed(HMENU bar, const std::u16string& name) {
+    const std::vector<std::u16string> texts = Popups(bar);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == name) return GetSubMenu(bar, static_cast<int>(i));
+    return nullptr;
+}
+
+std::u16string ItemText(HWND tree, HTREEITEM item) {
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW tvi{};
+    tvi.mask = TVIF_TEXT | TVIF_HANDLE;
+    tvi.hItem = item;
+    tvi.pszText = text;
+    tvi.cchTextMax = MAX_PATH;
+    TreeView_GetItem(tree, &tvi);
+    return U(text);
+}
+
+HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::u16string& name) {
+    for (HTREEITEM i = TreeView_GetChild(tree, parent); i; i = TreeView_GetNextSibling(tree, i))
+        if (ItemText(tree, i) == name) return i;
+    return nullptr;
+}
+
+MSG Key(HWND to, WPARAM vk) {
+    return MSG{to, WM_KEYDOWN, vk, 0x00000001, 0, {}};
+}
+
+// Presses and releases modifiers for a key sent through the frame's key translation.
+class Held {
+public:
+    explicit Held(std::vector<BYTE> keys) : keys_(std::move(keys)) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        GetKeyboardState(state);
+        for (BYTE k : keys_) state[k] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~Held() { SetKeyboardState(saved_); }
+
+private:
+    std::vector<BYTE> keys_;
+    BYTE saved_[256];
+};
+
+bool StealthValue(CAdminApp& app) {
+    RegValue value;
+    return app.Registry().GetValue(RegRoot::LocalMachine,
+                                   u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane",
+                                   u"SystemComponent", value);
+}
+
+using MainFrameWindow = AppFixture;
+
+TEST_F(MainFrameWindow, MenusFollowTheShownView) {
+    HMENU bar = GetMenu(frame->Hwnd());
+    const std::vector<std::u16string> folders{u"&File", u"&View", u"&Protect", u"&Tools", u"&Help"};
+    const std::vector<std::u16string> filters{u"&File",    u"&View",  u"Filte&r",
+                                              u"&Protect", u"&Tools", u"&Help"};
+    struct Step {
+        unsigned command;
+        ShownView view;
+    };
+    const Step steps[] = {{ID_NEXT_VIEW, ShownView::Filters},    {ID_PREV_VIEW, ShownView::Folders},
+                          {ID_VIEW_FILTERS, ShownView::Filters}, {ID_VIEW_FILTERS, ShownView::Filters},
+                          {ID_VIEW_FOLDERS, ShownView::Folders}, {ID_NEXT_VIEW, ShownView::Filters},
+                          {ID_NEXT_VIEW, ShownView::Folders}};
+    EXPECT_EQ(Popups(bar), folders);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.command);
+        Command(s.command);
+        EXPECT_EQ(frame->CurrentView(), s.view);
+        const bool inFilters = s.view == ShownView::Filters;
+        EXPECT_EQ(Popups(bar), inFilters ? filters : folders);
+        HMENU protect = PopupNamed(bar, u"&Protect");
+        ASSERT_NE(protect, nullptr);
+        EXPECT_EQ(Popups(protect)[1], inFilters ? u"Attri&butes" : u"&Visibility");
+        HWND shown = inFilters ? frame->FiltersView()->Hwnd() : frame->FoldersView()->Hwnd();
+        HWND hidden = inFilters ? frame->FoldersView()->Hwnd() : frame->FiltersView()->Hwnd();
+        EXPECT_TRUE(IsWindowVisible(shown));
+        EXPECT_FALSE(IsWindowVisible(hidden));
+        EXPECT_EQ(frame->ActiveView()->Hwnd(), shown);
+        HMENU view = PopupNamed(bar, u"&View");
+        SendMessageW(frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), 1);
+        MENUITEMINFOW mii{};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_STATE | MIIM_FTYPE;
+        GetMenuItemInfoW(view, inFilters ? ID_VIEW_FILTERS : ID_VIEW_FOLDERS, FALSE, &mii);
+        EXPECT_TRUE((mii.fState & MFS_CHECKED) && (mii.fType & MFT_RADIOCHECK));
+    }
+    // A menu pops up: "E&xport working set..." and "&View Bar" are gone from then on.
+    SendMessageW(frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, 0)), 0);
+    EXPECT_EQ(GetMenuState(bar, ID_EXPORT_WORKING_SET, MF_BYCOMMAND), UINT(-1));
+    EXPECT_EQ(GetMenuState(bar, ID_VIEW_VIEW_BAR, MF_BYCOMMAND), UINT(-1));
+}
+
+TEST_F(MainFrameWindow, KeysGoThroughTheShownViewsTableThenTheFrames) {
+    HWND to = frame->ActiveView()->Hwnd();
+    {
+        Held ctrl({VK_CONTROL});
+        MSG tab = Key(to, VK_TAB);
+        EXPECT_TRUE(frame->PreTranslateMessage(tab));
+    }
+    EXPECT_EQ(frame->CurrentView(), ShownView::Filters) << "Ctrl+Tab";
+    {
+        Held ctrlShift({VK_CONTROL, VK_SHIFT});
+        MSG tab = Key(to, VK_TAB);
+        EXPECT_TRUE(frame->PreTranslateMessage(tab));
+    }
+    EXPECT_EQ(frame->CurrentView(), ShownView::Folders) << "Ctrl+Shift+Tab";
+
+    // Filters view: F2 starts the in-place edit, which leaves only F1 to the frame.
+    Command(ID_VIEW_FILTERS);
+    ASSERT_GT(frame->Model().filters.Count(), 2u);
+    frame->Model().filters.SelectFilter(1, false);
+    MSG f2 = Key(frame->FiltersView()->List(), VK_F2);
+    EXPECT_TRUE(frame->PreTranslateMessage(f2));
+    Pump();
+    EXPECT_TRUE(frame->Model().filters.EditingLabel());
+    HWND edit = ListView_GetEditControl(frame->FiltersView()->List());
+    ASSERT_NE(edit, nullptr);
+    MSG del = Key(edit, VK_DELETE);
+    EXPECT_FALSE(frame->PreTranslateMessage(del)) << "Delete goes to the edit box";
+    SetWindowTextW(edit, L"Renamed filter");
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_FALSE(frame->Model().filters.EditingLabel());
+    EXPECT_EQ(frame->Model().filters.GetFilterRow(1)->texts[0], u"Renamed filter");
+    wchar_t shown[64] = {};
+    ListView_GetItemText(frame->FiltersView()->List(), 1, 0, shown, 64);
+    EXPECT_EQ(U(shown), u"Renamed filter");
+    EXPECT_TRUE(doc->IsModified());
+
+    // Ctrl+Down moves the filter down (table 130).
+    {
+        Held ctrl({VK_CONTROL});
+        MSG down = Key(frame->FiltersView()->List(), VK_DOWN);
+        EXPECT_TRUE(frame->PreTranslateMessage(down));
+    }
+    EXPECT_EQ(frame->Model().filters.GetFilterRow(2)->texts[0], u"Renamed filter");
+}
+
+TEST_F(MainFrameWindow, FiltersViewShowsEightColumnsAndTheAccessIcons) {
+    CAdminViewFilters* view = frame->FiltersView();
+    ASSERT_NE(view, nullptr);
+    HWND list = view->List();
+    HWND header = ListView_GetHeader(list);
+    ASSERT_EQ(Header_GetItemCount(header), 8);
+    for (int i = 0; i < 8; ++i) {
+        wchar_t text[64] = {};
+        LVCOLUMNW c{};
+        c.mask = LVCF_TEXT;
+        c.pszText = text;
+        c.cchTextMax = 64;
+        ListView_GetColumn(list, i, &c);
+        EXPECT_EQ(U(text), app->Prompts().Strings().Get(IDS_COLUMN_FILTER + unsigned(i)));
+        EXPECT_EQ(ListView_GetColumnWidth(list, i), app->Options().columnWidths[std::size_t(i)]);
+    }
+    const std::size_t rows = frame->Model().filters.Count();
+    ASSERT_EQ(std::size_t(ListView_GetItemCount(list)), rows);
+    EXPECT_FALSE(doc->IsModified()) << "the first default filters leave the document unmodified";
+
+    Command(ID_VIEW_FILTERS);
+    frame->Model().filters.SelectFilter(0, false);
+    Command(ID_PROTECT_NO_ACCESS);
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 0;
+    ListView_GetItem(list, &item);
+    EXPECT_EQ(item.iImage, 3);
+    EXPECT_EQ(frame->Model().filters.GetFilterRow(0)->item->GetUserAttr(0).access, 3);
+
+    HMENU full = view->BuildContextMenu(true);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(GetMenuItemCount(full), 8);
+    HMENU access = GetSubMenu(full, 0);
+    EXPECT_EQ(GetMenuDefaultItem(access, FALSE, 0), UINT(ID_PROTECT_NO_ACCESS));
+    DestroyMenu(full);
+    HMENU only = view->BuildContextMenu(false);
+    EXPECT_EQ(GetMenuItemCount(only), 5) << "the access menu alone";
+    DestroyMenu(only);
+
+    // Status prompts speak of filters here.
+    SendMessageW(frame->Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_PROTECT_FULL, MF_STRING),
+                 reinterpret_cast<LPARAM>(GetMenu(frame->Hwnd())));
+    EXPECT_EQ(frame->Status().PaneText(0), u"Allow full access to the files matching the selected filter");
+    SendMessageW(frame->Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_TOGGLE_HIDDEN, MF_STRING),
+                 reinterpret_cast<LPARAM>(GetMenu(frame->Hwnd())));
+    EXPECT_EQ(frame->Status().PaneText(0), u"For Help, press F1");
+
+    // The widths as shown go into the options when the window closes.
+    ListView_SetColumnWidth(list, 2, 77);
+    frame->CloseContents();
+    EXPECT_EQ(app->Options().columnWidths[2], 77);
+}
+
+TEST_F(MainFrameWindow, FoldersViewShowsTheTreeAndHiddenFoldersTurnGreyAndBold) {
+    const std::wstring folder = L"C:\\QvMainFrameTest";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    HWND tree = frame->FoldersView()->Tree();
+    HTREEITEM root = TreeView_GetRoot(tree);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(ItemText(tree, root), frame->Model().tree.Computer()->Text());
+    HTREEITEM c = ChildNamed(tree, root, u"C:");
+    ASSERT_NE(c, nullptr) << "the computer node is expanded when the view opens";
+
+    FolderNode* node = frame->Model().tree.FindNode(u"C:\\QvMainFrameTest", true);
+    ASSERT_NE(node, nullptr);
+    HTREEITEM item = frame->FoldersView()->ItemOf(*node);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(ItemText(tree, item), u"QvMainFrameTest");
+    frame->Model().tree.SelectNode(node);
+    EXPECT_EQ(TreeView_GetSelection(tree), item);
+
+    HMENU menu = frame->FoldersView()->BuildContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 9);
+    EXPECT_EQ(GetMenuDefaultItem(GetSubMenu(menu, 1), FALSE, 0), UINT(ID_PROTECT_VIS_DEFAULT));
+    EXPECT_TRUE(GetMenuState(menu, ID_REMOVE_FILE, MF_BYCOMMAND) & MF_GRAYED) << "not a file node";
+    DestroyMenu(menu);
+
+    Command(ID_PROTECT_HIDDEN);
+    TVITEMW tvi{};
+    tvi.mask = TVIF_IMAGE | TVIF_STATE | TVIF_HANDLE;
+    tvi.hItem = item;
+    tvi.stateMask = TVIS_BOLD | TVIS_STATEIMAGEMASK;
+    TreeView_GetItem(tree, &tvi);
+    EXPECT_EQ(tvi.iImage, 2) << "the grey folder";
+    EXPECT_TRUE(tvi.state & TVIS_BOLD);
+    EXPECT_EQ(node->Item().GetUserAttr(0).visibility, 3);
+    EXPECT_TRUE(doc->IsModified());
+
+    // The menu's update handlers: Hidden checked, Reset enabled with the folder's text.
+    HMENU visibility = nullptr;
+    HMENU protect = PopupNamed(GetMenu(frame->Hwnd()), u"&Protect");
+    visibility = GetSubMenu(protect, 1);
+    SendMessageW(frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(visibility), 1);
+    EXPECT_TRUE(GetMenuState(visibility, ID_PROTECT_HIDDEN, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(visibility, ID_PROTECT_VISIBLE, MF_BYCOMMAND) & MF_CHECKED);
+
+    // Ctrl+R of the folders view's own table resets it.
+    {
+        Held ctrl({VK_CONTROL});
+        MSG reset = Key(tree, 'R');
+        EXPECT_TRUE(frame->PreTranslateMessage(reset));
+    }
+    TreeView_GetItem(tree, &tvi);
+    EXPECT_EQ(tvi.iImage, 0);
+    EXPECT_FALSE(tvi.state & TVIS_BOLD);
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(MainFrameWindow, ToolbarLayoutsAndSizes) {
+    CMainTB& bar = frame->ToolBar();
+    const FrameBarSpec& spec = MainToolbarSpec();
+    auto ids = [&] {
+        std::vector<unsigned> out;
+        for (const ToolButton& b : bar.Buttons()) out.push_back(b.id);
+        return out;
+    };
+    app->Profile().DeleteEntry(u"", u"ToolBar");
+    frame->SetToolbarSize(0);
+    EXPECT_EQ(ids(), spec.defaultLayout);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> value;
+        std::vector<unsigned> shown;
+    };
+    const Case cases[] = {
+        {"empty value", {}, spec.defaultLayout},
+        {"odd length", {0xE7, 0x84, 0x19}, spec.defaultLayout},
+        {"one zero", {0, 0}, {}},
+        {"unknown id dropped", {0xE7, 0x84, 0x34, 0x12, 0xE9, 0x84}, {ID_TOGGLE_FULL, ID_TOGGLE_READ_ONLY}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->Profile().WriteBinary(u"", u"ToolBar", c.value);
+        frame->SetToolbarSize(0);
+        EXPECT_EQ(ids(), c.shown);
+    }
+    // Large keeps the customized layout, with 32-pixel pictures in 39-pixel buttons.
+    frame->SetToolbarSize(2);
+    EXPECT_EQ(ids(), (std::vector<unsigned>{ID_TOGGLE_FULL, ID_TOGGLE_READ_ONLY}));
+    const DWORD size = static_cast<DWORD>(SendMessageW(bar.Hwnd(), TB_GETBUTTONSIZE, 0, 0));
+    EXPECT_EQ(LOWORD(size), 39);
+    EXPECT_EQ(HIWORD(size), 39);
+    EXPECT_EQ(app->Options().toolbarSize, 2u);
+    // An emptied bar is saved as one 0; Reset brings back the default and deletes the value.
+    bar.Apply({0});
+    bar.Save();
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(app->Profile().GetBinary(u"", u"ToolBar", saved));
+    EXPECT_EQ(saved, (std::vector<std::uint8_t>{0, 0}));
+    bar.Reset();
+    EXPECT_EQ(ids(), spec.defaultLayout);
+    EXPECT_FALSE(app->Profile().GetBinary(u"", u"ToolBar", saved));
+    Command(ID_TOOLBAR_SMALL);
+    EXPECT_EQ(LOWORD(SendMessageW(bar.Hwnd(), TB_GETBUTTONSIZE, 0, 0)), 23);
+}
+
+HWND ButtonWithText(HWND dialog, const std::u16string& fragment) {
+    struct Search {
+        std::u16string fragment;
+        HWND found = nullptr;
+    } search{fragment};
+    EnumChildWindows(
+        dialog,
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            std::u16string text = WindowText(h);
+            std::erase(text, u'&');
+            if (text.find(s->fragment) != std::u16string::npos) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(MainFrameWindow, ButtonsUnderThePointerShowTheirStatusPrompt) {
+    HWND bar = frame->ToolBar().Hwnd();
+    auto hover = [&](unsigned id, DWORD flags) {
+        NMTBHOTITEM nm{};
+        nm.hdr.hwndFrom = bar;
+        nm.hdr.idFrom = ID_VIEW_TOOLBAR;
+        nm.hdr.code = TBN_HOTITEMCHANGE;
+        nm.idNew = static_cast<int>(id);
+        nm.dwFlags = flags;
+        SendMessageW(frame->Hwnd(), WM_NOTIFY, ID_VIEW_TOOLBAR, reinterpret_cast<LPARAM>(&nm));
+    };
+    hover(ID_TOGGLE_HIDDEN, HICF_MOUSE);
+    EXPECT_EQ(frame->Status().PaneText(0), u"Hide contents of the selected folder and the folder itself");
+    Command(ID_VIEW_FILTERS);
+    hover(ID_TOGGLE_FULL, HICF_MOUSE);
+    EXPECT_EQ(
+        frame->Status().PaneText(0),
+        u"Allow full access to the files matching the selected filter, or return to the default access");
+    hover(0, HICF_LEAVING);
+    EXPECT_EQ(frame->Status().PaneText(0), u"For Help, press F1");
+}
+
+TEST_F(MainFrameWindow, CustomizeDialogResetsToTheDefaultLayoutAndSavesOnClosing) {
+    CMainTB& bar = frame->ToolBar();
+    bar.Apply({ID_TOGGLE_FULL});
+    bar.Save();
+    DialogScript script;
+    script.Then([](HWND d) {
+        HWND reset = ButtonWithText(d, u"Reset");
+        if (!reset) {
+            std::string texts;
+            for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                texts += ToUtf8(WindowText(c)) + "|";
+            ADD_FAILURE() << ToUtf8(WindowText(d)) << ": " << texts;
+            DialogScript::Click(d, IDCANCEL);
+            return;
+        }
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(reset), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(reset));
+        HWND close = ButtonWithText(d, u"Close");
+        ASSERT_NE(close, nullptr);
+        DialogScript::Click(d, GetDlgCtrlID(close));
+    });
+    Command(ID_CUSTOMIZE_TOOLBAR);
+    EXPECT_TRUE(script.Done());
+    std::vector<unsigned> ids;
+    for (const ToolButton& b : bar.Buttons()) ids.push_back(b.id);
+    EXPECT_EQ(ids, MainToolbarSpec().defaultLayout);
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(app->Profile().GetBinary(u"", u"ToolBar", saved)) << "closing the dialog saves the layout";
+    EXPECT_EQ(saved.size(), 2 * MainToolbarSpec().defaultLayout.size());
+}
+
+TEST_F(MainFrameWindow, BarsShowAndHideAndTabMovesTheFocus) {
+    EXPECT_TRUE(frame->BarVisible(ID_VIEW_TOOLBAR));
+    EXPECT_FALSE(frame->BarVisible(ID_VIEW_USER_LIST)) << "hidden at first";
+    CmdUI tab(ID_SWITCH_FOCUS);
+    frame->UpdateItem(tab);
+    EXPECT_FALSE(tab.IsEnabled()) << "Tab needs the user list";
+    Command(ID_VIEW_USER_LIST);
+    EXPECT_TRUE(frame->BarVisible(ID_VIEW_USER_LIST));
+    CmdUI tab2(ID_SWITCH_FOCUS);
+    frame->UpdateItem(tab2);
+    EXPECT_TRUE(tab2.IsEnabled());
+    SetFocus(frame->FoldersView()->Tree());
+    Command(ID_SWITCH_FOCUS);
+    EXPECT_EQ(GetFocus(), frame->UserListBar().Combo());
+    Command(ID_SWITCH_FOCUS);
+    EXPECT_EQ(GetFocus(), frame->FoldersView()->Tree());
+
+    // The combo box selects the user.
+    ASSERT_TRUE(frame->Model().users.AppendUser(u"bob", 1, {}));
+    frame->UserListBar().UsersChanged();
+    EXPECT_EQ(SendMessageW(frame->UserListBar().Combo(), CB_GETCOUNT, 0, 0), 2);
+    SendMessageW(frame->UserListBar().Combo(), CB_SETCURSEL, 1, 0);
+    SendMessageW(frame->Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_USER_LIST, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(frame->UserListBar().Combo()));
+    EXPECT_EQ(frame->Model().users.CurrentUser(), 1);
+
+    HMENU menu = frame->BuildBarsMenu(BarKind::MainToolbar);
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+    EXPECT_EQ(ids, (std::vector<UINT>{UINT(-1), ID_CUSTOMIZE_TOOLBAR, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+                                      ID_VIEW_USER_LIST}));
+    EXPECT_TRUE(GetMenuState(menu, ID_VIEW_USER_LIST, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(GetSubMenu(menu, 0), ID_TOOLBAR_SMALL, MF_BYCOMMAND) & MF_CHECKED);
+    DestroyMenu(menu);
+
+    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_USER_LIST}) {
+        SCOPED_TRACE(id);
+        const bool before = frame->BarVisible(id);
+        Command(id);
+        EXPECT_NE(frame->BarVisible(id), before);
+        Command(id);
+        EXPECT_EQ(frame->BarVisible(id), before);
+    }
+}
+
+TEST_F(MainFrameWindow, TitleIsSetOnlyWhenItChanges) {
+    Pump();
+    const int sets = frame->TitleSets();
+    Pump();
+    Pump();
+    EXPECT_EQ(frame->TitleSets(), sets);
+    doc->SetModifiedFlag(true);
+    Pump();
+    EXPECT_EQ(frame->TitleSets(), sets + 1);
+    const std::u16string title = WindowText(frame->Hwnd());
+    EXPECT_EQ(title.rfind(u"Quorvane - ", 0), 0u);
+    EXPECT_EQ(title.substr(title.size() - 2), u" *");
+    Pump();
+    EXPECT_EQ(frame->TitleSets(), sets + 1);
+    doc->SetModifiedFlag(false);
+    Pump();
+    EXPECT_EQ(WindowText(frame->Hwnd()).find(u'*'), std::u16string::npos);
+}
+
+TEST_F(MainFrameWindow, SavedPlacementIsKeptOnAMonitor) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(frame->Hwnd(), MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT work = mi.rcWork;
+    struct Case {
+        const char* name;
+        RECT saved;
+        RECT want;
+    };
+    const int w = work.right - work.left, h = work.bottom - work.top;
+    const Case cases[] = {
+        {"on the monitor", {20, 30, 520, 430}, {20, 30, 520, 430}},
+        {"on a monitor that is gone",
+         {5000, 5000, 5400, 5300},
+         {work.left + (w - 400) / 2, work.top + (h - 300) / 2, work.left + (w - 400) / 2 + 400,
+          work.top + (h - 300) / 2 + 300}},
+        {"larger than the work area",
+         {-9000, 0, -9000 + w + 500, h + 500},
+         {work.left + 10, work.top + 10, work.right - 10, work.bottom - 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->Profile().WriteInt(u"Frame Window", u"Left", c.saved.left);
+        app->Profile().WriteInt(u"Frame Window", u"Top", c.saved.top);
+        app->Profile().WriteInt(u"Frame Window", u"Right", c.saved.right);
+        app->Profile().WriteInt(u"Frame Window", u"Bottom", c.saved.bottom);
+        frame->RestorePlacement();
+        RECT got{};
+        GetWindowRect(frame->Hwnd(), &got);
+        EXPECT_EQ(got.left, c.want.left);
+        EXPECT_EQ(got.top, c.want.top);
+        EXPECT_EQ(got.right, c.want.right);
+        EXPECT_EQ(got.bottom, c.want.bottom);
+    }
+}
+
+TEST_F(MainFrameWindow, EndOfSessionIsRefusedAndExplained) {
+    EXPECT_EQ(SendMessageW(frame->Hwnd(), WM_QUERYENDSESSION, 0, 0), FALSE);
+    DialogScript script;
+    script.Then([](HWND box) {
+        EXPECT_EQ(DialogScript::MessageText(box), u"You must exit Quorvane before ending Windows session.");
+        DialogScript::Click(box, IDOK);
+    });
+    Pump();
+    EXPECT_TRUE(script.Done());
+}
+
+TEST_F(MainFrameWindow, StealthModeHidesItsPathsForEveryoneAfterTheQuestion) {
+    std::vector<std::u16string> offered;
+    frame->stealthDialog = [&](HWND, bool& enable, const std::vector<std::u16string>& paths) {
+        offered = paths;
+        EXPECT_TRUE(enable);
+        return true;
+    };
+    app->Options().appOptions.Set(AppOpt::AdvisorOff, true);
+    DialogScript script;
+    script.Then([](HWND d) {
+        EXPECT_EQ(DialogScript::Text(d, IDC_ADVISOR_TEXT), CompiledStrings().Get(IDP_ADV_STEALTH_MODE));
+        DialogScript::Click(d, IDYES);
+    });
+    Command(ID_VIEW_FILTERS);
+    Command(ID_STEALTH_MODE);
+    app->Options().appOptions.Set(AppOpt::AdvisorOff, false);
+    EXPECT_TRUE(script.Done()) << "asked even with the advisor off";
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(frame->CurrentView(), ShownView::Folders);
+    FolderNode* home = frame->Model().tree.FindNode(offered[0], false);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->Item().GetUserAttr(0).visibility, 3);
+    EXPECT_TRUE(StealthValue(*app));
+
+    // Disabling asks nothing more and gives the paths their default back.
+    frame->stealthDialog = [](HWND, bool& enable, const std::vector<std::u16string>&) {
+        enable = false;
+        return true;
+    };
+    Command(ID_STEALTH_MODE);
+    EXPECT_EQ(home->Item().GetUserAttr(0).visibility, 0);
+    EXPECT_FALSE(StealthValue(*app));
+}
+
+}  // namespace
+}  // namespace qv::test
