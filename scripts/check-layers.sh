@@ -10,10 +10,7 @@ cd "$(dirname "$0")/.."
 layers=(res base platform framework tree lists document app dialogs splash wizard mainwnd app/win cli)
 
 # Known exceptions, "file -> folder", each with the reason it is still there.
-exceptions=(
-  # The main window reaches the application object directly until it is given an interface.
-  "mainwnd/win/MainFrame_win.cpp -> app/win"
-)
+exceptions=()
 
 rank() {
   local i

@@ -3,9 +3,9 @@
 #include <windowsx.h>
 
 #include "framework/Document.h"
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "lists/FilterListCommands.h"
-#include "mainwnd/win/Artwork_win.h"
+#include "tree/win/Artwork_win.h"
 #include "res/resource.h"
 #include "tree/FolderCommands.h"
 

@@ -7,8 +7,8 @@
 #include "app/Startup.h"
 #include "document/AdminDoc.h"
 #include "framework/win/ResourceStrings_win.h"
-#include "framework/win/WinStr.h"
-#include "mainwnd/win/Artwork_win.h"
+#include "base/win/WinStr.h"
+#include "tree/win/Artwork_win.h"
 #include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 
 namespace qv {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
-#include "mainwnd/win/Artwork_win.h"
+#include "tree/win/Artwork_win.h"
 
 namespace qv {
 

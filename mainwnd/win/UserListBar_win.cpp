@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "res/resource.h"
 
 namespace qv {

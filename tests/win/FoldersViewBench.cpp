@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/Text.h"
-#include "framework/win/WinStr.h"
+#include "base/Text.h"
+#include "base/win/WinStr.h"
 #include "mainwnd/FrameBar.h"
 #include "platform/Strings.h"
 #include "res/resource.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/Text.h"
-#include "framework/win/WinStr.h"
+#include "base/Text.h"
+#include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/PrefixState.h"

@@ -2,8 +2,8 @@
 
 #include <windowsx.h>
 
-#include "framework/win/WinStr.h"
-#include "mainwnd/win/Artwork_win.h"
+#include "base/win/WinStr.h"
+#include "tree/win/Artwork_win.h"
 #include "res/resource.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
-#include "mainwnd/win/Artwork_win.h"
+#include "tree/win/Artwork_win.h"
 
-#include "framework/win/WinStr.h"
+#include "base/win/WinStr.h"
 
 namespace qv {
 
