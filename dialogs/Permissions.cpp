@@ -1,14 +1,10 @@
 #include "dialogs/Permissions.h"
+#include "res/resource.h"
 
 #include "base/Text.h"
 
 namespace qv {
 namespace {
-
-constexpr unsigned kMsgPermissionsDisabled = 7042;
-constexpr unsigned kMsgTakesEffectAtLogon = 1022;
-constexpr unsigned kMsgEnableAtStartup = 7051;
-constexpr unsigned kSettingsCommand = 34103;
 
 constexpr PermissionRow kCommon[] = {
     {0x00000001, 3500}, {0x00000002, 3501}, {0x00000004, 3502}, {0x00000008, 3503}, {0x00000010, 3505},
@@ -75,7 +71,7 @@ bool MakeDriveRow(const std::u16string& nodeName, bool fixed, int icon, DriveRow
 
 bool RunPermissionsCommand(PermissionsCommandContext& ctx) {
     if (ctx.opts.appOptions.IsOn(AppOpt::PermissionsOff)) {
-        if (ctx.prompts.Msg(MbYesNo | MbIconQuestion, kMsgPermissionsDisabled) != IdYes) return false;
+        if (ctx.prompts.Msg(MbYesNo | MbIconQuestion, IDP_PERMISSIONS_DISABLED) != IdYes) return false;
         ctx.opts.appOptions.Set(AppOpt::PermissionsOff, false);
     }
     PermissionsFields fields;
@@ -95,11 +91,11 @@ bool RunPermissionsCommand(PermissionsCommandContext& ctx) {
             r->restrictions = fields.records[i];
     ctx.markModified();
     // Straight to the advisor box: switching the advisor off does not hide this one.
-    ctx.prompts.Advisor(kMsgTakesEffectAtLogon, 0, 1);
+    ctx.prompts.Advisor(IDP_ADV_PERMISSIONS_LOGOFF, 0, 1);
     if (!ctx.driver.IsRegisteredDriverAndMonitor() &&
-        ctx.prompts.Msg(MbYesNo | MbIconExclamation, kMsgEnableAtStartup) == IdYes) {
+        ctx.prompts.Msg(MbYesNo | MbIconExclamation, IDP_PERMISSIONS_NEED_STARTUP) == IdYes) {
         ctx.opts.settingsPage = 0;
-        ctx.postCommand(kSettingsCommand);
+        ctx.postCommand(ID_SETTINGS);
     }
     return true;
 }

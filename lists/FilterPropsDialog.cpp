@@ -1,4 +1,5 @@
 #include "lists/FilterPropsDialog.h"
+#include "res/resource.h"
 
 #include "base/Text.h"
 
@@ -16,7 +17,7 @@ std::u16string CutToFilterTextBuffer(std::u16string text) {
 }
 
 std::u16string FilterPropsFields::Caption(const IStrings& strings) const {
-    return FormatPrintf(strings.Get(kCaption), {texts[ColName]});
+    return FormatPrintf(strings.Get(IDS_FILTER_PROPERTIES_CAPTION), {texts[ColName]});
 }
 
 }  // namespace qv

@@ -55,9 +55,6 @@ struct FilterEditorPlacement {
 };
 
 struct FilterPropsFields {
-    static constexpr unsigned kCaption = 1058;  // "Properties for '%s'"
-    static constexpr unsigned kNewName = 1057;  // "New Filter"
-
     FilterTexts texts;  // column 0 the name (caption only), 1-7 the boxes
     FilterEditorPlacement* placement = nullptr;
 

@@ -6,8 +6,6 @@ namespace qv {
 
 namespace {
 
-constexpr unsigned kIdlePrompt = 57345;  // "For Help, press F1"
-
 struct PromptSwap {
     unsigned command, filtersPrompt;
 };
@@ -20,10 +18,10 @@ constexpr PromptSwap kFilterPrompts[] = {
     {ID_TOGGLE_FULL, ID_TOGGLE_FULL + 1},
     {ID_TOGGLE_READ_ONLY, ID_TOGGLE_READ_ONLY + 1},
     {ID_TOGGLE_NO_ACCESS, ID_TOGGLE_NO_ACCESS + 1},
-    {ID_TOGGLE_VISIBLE, kIdlePrompt},
-    {ID_TOGGLE_EMPTY, kIdlePrompt},
-    {ID_TOGGLE_HIDDEN, kIdlePrompt},
-    {ID_LOCK_WITH_PASSWORD, kIdlePrompt},
+    {ID_TOGGLE_VISIBLE, AFX_IDS_IDLEMESSAGE},
+    {ID_TOGGLE_EMPTY, AFX_IDS_IDLEMESSAGE},
+    {ID_TOGGLE_HIDDEN, AFX_IDS_IDLEMESSAGE},
+    {ID_LOCK_WITH_PASSWORD, AFX_IDS_IDLEMESSAGE},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tree/AttributesDialog.h"
+#include "res/resource.h"
 
 #include <span>
 
@@ -29,7 +30,7 @@ DlgPropModel::DlgPropModel(std::u16string objectName, AttrItemData& copy, std::u
 }
 
 std::u16string DlgPropModel::Caption(const IStrings& strings) const {
-    return FormatPrintf(strings.Get(kCaption), {name_});
+    return FormatPrintf(strings.Get(IDS_ATTRIBUTES_CAPTION), {name_});
 }
 
 std::vector<std::u16string> DlgPropModel::AccessChoices(const IStrings& strings) {
@@ -61,7 +62,7 @@ void DlgPropModel::Ok() {
 }
 
 bool DlgPropModel::Reset(IPrompts& prompts) {
-    if (prompts.Msg(MbOkCancel | MbIconExclamation, kResetQuestion) != IdOk) return false;
+    if (prompts.Msg(MbOkCancel | MbIconExclamation, IDP_UNPROTECT) != IdOk) return false;
     copy_.ResetAll();
     editedUser_ = 0;
     access_ = 0;

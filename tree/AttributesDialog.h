@@ -16,9 +16,6 @@ namespace qv {
 
 class DlgPropModel {
 public:
-    static constexpr unsigned kCaption = 1059;        // "Attributes of '%s'"
-    static constexpr unsigned kResetQuestion = 7007;  // removes the password and every user's values
-
     // `users`: the shown text of every entry of the user list, Default first; a position is a user
     // index. `copy` is the item the dialog changes.
     DlgPropModel(std::u16string objectName, AttrItemData& copy, std::uint16_t editedUser,

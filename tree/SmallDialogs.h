@@ -7,12 +7,11 @@
 #include <string>
 
 #include "platform/Strings.h"
+#include "res/resource.h"
 
 namespace qv {
 
 struct FindFolderFields {
-    enum : unsigned { kFileCaption = 1064, kFile = 1065, kFolder = 1066, kBrowseTitle = 1067 };
-
     // In: the missing path and whether it is a file. Out (OK): the path typed or chosen.
     std::u16string path;
     bool isFile = false;
@@ -25,7 +24,9 @@ struct FindFolderFields {
 
     // The caption when it changes ("Find File" for a file; empty: the template's "Find Folder"),
     // and the label with "file" or "folder" in place of %s.
-    std::u16string Caption(const IStrings& strings) const { return isFile ? strings.Get(kFileCaption) : u""; }
+    std::u16string Caption(const IStrings& strings) const {
+        return isFile ? strings.Get(IDS_FIND_FILE_CAPTION) : u"";
+    }
     std::u16string Label(const std::u16string& pattern, const IStrings& strings) const;
     // "&Browse...": the browser that fits; the path stays when nothing was chosen.
     void Browse(const IStrings& strings);

@@ -13,8 +13,6 @@
 namespace qv {
 namespace {
 
-constexpr unsigned kMsgBadHotKey = 7047;
-constexpr unsigned kMsgSafeMode = 7048;
 constexpr unsigned kFrequencies = 7089;
 
 constexpr unsigned kPageTemplates[kSettingsPageCount] = {IDD_PP_SETTINGS_PROTECTION, IDD_PP_SETTINGS_OPTIONS,
@@ -29,7 +27,7 @@ public:
     bool OnKillActive() override {
         if (!UpdateData(true)) return false;
         if (page_ == PageHotKey && !HotKeyAcceptable(f_.useHotKey, f_.hotKeyVk, f_.hotKeyModifiers)) {
-            prompts_.Msg(MbOk | MbIconExclamation, kMsgBadHotKey);
+            prompts_.Msg(MbOk | MbIconExclamation, IDP_INVALID_HOT_KEY);
             SetFocus(GetDlgItem(hwnd_, IDC_HOT_KEY));
             return false;
         }
@@ -105,7 +103,7 @@ protected:
         if (id == IDC_SAFE_MODE) {
             // The option is set up by hand: the box never stays checked and stores nothing.
             CheckDlgButton(hwnd_, IDC_SAFE_MODE, BST_UNCHECKED);
-            if (prompts_.Msg(MbYesNo | MbIconQuestion, kMsgSafeMode) == IdYes)
+            if (prompts_.Msg(MbYesNo | MbIconQuestion, IDP_SAFE_MODE_MANUAL) == IdYes)
                 ShowDialogHelp(hwnd_, IDC_SAFE_MODE);
             return true;
         }

@@ -16,9 +16,6 @@ namespace qv {
 
 namespace {
 
-constexpr unsigned kIdlePrompt = 57345;  // "For Help, press F1"
-constexpr unsigned kAppTitle = 57351;    // "Quorvane"
-
 const std::vector<unsigned> kBottomAllowed{ID_VIEW_TOOLBAR, ID_VIEW_USER_LIST};
 
 bool PathIsFile(const std::u16string& path) {
@@ -101,7 +98,7 @@ CMainFrame::CMainFrame(IMainFrameHost& host)
     commands_ = std::make_unique<FolderCommands>(FolderCommandServices{
         model_->tree, host_.Prompts(), host_.UnlockingPassword(), *noDialogs_, *filePicker_});
     title_ = std::make_unique<CTitleBar>(
-        host_.Prompts().Strings().Get(kAppTitle),
+        host_.Prompts().Strings().Get(IDS_TITLE_BASE),
         std::vector<unsigned>{ID_TITLE_DOCUMENT, ID_TITLE_MODIFIED, ID_TITLE_EXTRA});
     AddCommands(FrameCommands());
     OnCommand(
@@ -506,7 +503,7 @@ void CMainFrame::OnIdleUpdate() {
 
 std::u16string CMainFrame::MessageString(unsigned id) const {
     const unsigned prompt = StatusPromptId(id, currentView_);
-    return FrameWnd::MessageString(prompt == 0 ? kIdlePrompt : prompt);
+    return FrameWnd::MessageString(prompt == 0 ? AFX_IDS_IDLEMESSAGE : prompt);
 }
 
 void CMainFrame::RecalcLayout() {

@@ -1,4 +1,5 @@
 #include "tree/AttributesDialog.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(DlgPropModel, ResetAsksAndCancelOfTheDialogKeepsTheItem) {
                 return c.dialogOk;
             },
             [] {});
-        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{DlgPropModel::kResetQuestion});
+        EXPECT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_UNPROTECT});
         EXPECT_EQ(item.IsDefault() && item.PasswordCode() == 0, c.itemCleared);
     }
 }
