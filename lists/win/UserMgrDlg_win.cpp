@@ -106,9 +106,9 @@ public:
 protected:
     bool OnInitDialog() override {
         if (model_.permissionsVariant) {
-            SetWindowTextW(hwnd_, W(prompts_.Strings().Get(DlgCopyUserModel::kPermissionsCaption)));
+            SetWindowTextW(hwnd_, W(prompts_.Strings().Get(IDS_COPY_PERMISSIONS_CAPTION)));
             SetDlgItemTextW(hwnd_, IDC_COPY_LABEL,
-                            W(prompts_.Strings().Get(DlgCopyUserModel::kPermissionsLabel)));
+                            W(prompts_.Strings().Get(IDS_COPY_PERMISSIONS_LABEL)));
         }
         for (int id : {IDC_COPY_FROM, IDC_COPY_TO})
             for (const auto& name : model_.names)

@@ -13,8 +13,6 @@ public:
                          FileError& error) override;
     bool WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
                    FileError& error) override;
-    bool ReadFileLimited(const std::u16string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
-                         FileError& error) override;
     bool WriteNewFile(const std::u16string& path, const std::uint8_t* data, std::size_t size,
                       FileError& error) override;
     bool MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) override;
