@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qv::ReadQva(ar, parts, model.Services());
     } catch (const qv::ArchiveError&) {
     }
-    DrawEverything(*model);
+    DrawEverything(model);
     return 0;
 }
