@@ -9,6 +9,7 @@
 
 #include "framework/Profile.h"
 #include "platform/AppOpts.h"
+#include "platform/Driver.h"
 #include "platform/Passwords.h"
 #include "platform/Prompts.h"
 #include "platform/ShellNamespace.h"
@@ -23,6 +24,7 @@ public:
     virtual IShellNamespace& Shell() = 0;
     virtual const ISystemFolders& SystemFolders() = 0;
     virtual AppOpts& Options() = 0;
+    virtual IDriverRegistration& DriverRegistration() = 0;
     virtual IProfile& Profile() = 0;
     virtual IUnlockingPasswordPrompt& UnlockingPassword() = 0;
     // Runs the idle updates now (command states, title, status panes).

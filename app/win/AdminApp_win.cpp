@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "dialogs/win/SettingsDlg_win.h"
 #include "document/AdminDoc.h"
 #include "framework/win/DocTemplate_win.h"
 #include "framework/win/ResourceStrings_win.h"
@@ -15,6 +16,7 @@
 #include "platform/win/WinShellNamespace_win.h"
 #include "res/resource.h"
 #include "tree/win/FoldersView_win.h"
+#include "tree/win/SmallDialogs_win.h"
 
 namespace qv {
 
@@ -208,6 +210,7 @@ public:
     IShellNamespace& Shell() override { return app_.shell_; }
     const ISystemFolders& SystemFolders() override { return app_.systemFolders_; }
     AppOpts& Options() override { return app_.opts_; }
+    IDriverRegistration& DriverRegistration() override { return app_.driver_; }
     IProfile& Profile() override { return app_.Profile(); }
     IUnlockingPasswordPrompt& UnlockingPassword() override { return *this; }
     void FlushIdleUpdates() override { app_.FlushIdleUpdates(); }
@@ -249,6 +252,9 @@ CAdminApp::CAdminApp()
     host_ = std::make_unique<Host>(*this);
     UpdateShellFolders();
     frameHost_ = std::make_unique<FrameHost>(*this);
+    runSettingsDialog = [this](SettingsDialogFields& fields) {
+        return RunSettingsDialog(MainFrame() ? MainFrame()->Hwnd() : nullptr, fields, prompts_);
+    };
 
     OnCommand(ID_FILE_NEW, [this] { Template()->OpenDocumentFile(u""); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -272,6 +278,7 @@ CAdminApp::CAdminApp()
               [this] { DoMakeERU(MainFrame() ? MainFrame()->Hwnd() : nullptr, false); });
     OnCommand(ID_MASTER_PASSWORD, [this] { ChangeAdminPW(MainFrame() ? MainFrame()->Hwnd() : nullptr); });
     OnCommand(ID_SETTINGS, [this] { OnSettings(); });
+    OnCommand(ID_ADVISOR_ENABLE, [this] { EnableAdvisor(); });
 }
 
 CAdminApp::~CAdminApp() {
@@ -338,6 +345,13 @@ bool CAdminApp::OnSettings() {
     state_.workingFolder = paths.workingFolder;
     UpdateShellFolders();
     return applied;
+}
+
+void CAdminApp::EnableAdvisor() {
+    EnableAdvisorFields fields{opts_.appOptions.IsOn(AppOpt::AdvisorQuestionAnswered)};
+    const bool yes = RunEnableAdvisorDialog(MainFrame() ? MainFrame()->Hwnd() : nullptr, fields);
+    opts_.appOptions.Set(AppOpt::AdvisorQuestionAnswered, fields.remember);
+    opts_.appOptions.Set(AppOpt::AdvisorOff, !yes);
 }
 
 void CAdminApp::UpdateShellFolders() {

@@ -85,14 +85,18 @@ public:
 
     // Settings (34103): the whole command but its dialog, which runSettingsDialog shows.
     bool OnSettings();
+    // Enable/Disable the Advisor (32914): the question, then the remember choice and whether the
+    // advisor is off.
+    void EnableAdvisor();
     // The window the core library reports to (RegisterAdminWnd); 0 when none.
     std::uintptr_t AdminWnd() const { return adminWnd_; }
 
     // Parts that are not built yet plug in here: the splash screen (started at step 15, closed at
-    // step 27) and the Settings dialog (true after OK, with the fields it returns). Empty until
-    // then; Settings does nothing without its dialog.
+    // step 27); empty until then.
     std::function<void()> startSplash;
     std::function<void()> closeSplash;
+    // The Settings dialog (true after OK, with the fields it returns): the program's own dialog
+    // over the main window unless replaced; Settings does nothing without one.
     std::function<bool(SettingsDialogFields&)> runSettingsDialog;
 
 private:

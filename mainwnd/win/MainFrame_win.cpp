@@ -5,10 +5,12 @@
 #include <windowsx.h>
 
 #include "app/Startup.h"
+#include "dialogs/win/PermissionsDlg_win.h"
 #include "document/AdminDoc.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "base/win/WinStr.h"
 #include "tree/win/Artwork_win.h"
+#include "tree/win/AttributesDlg_win.h"
 #include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
 
@@ -68,10 +70,8 @@ private:
 
 // The dialogs that other parts of the program bring (filter properties, attributes, special
 // folders): until they are there, asking for them changes nothing.
-class CMainFrame::NoDialogs : public IFilterDialogs, public ISpecialFolderPicker {
+class CMainFrame::NoDialogs : public ISpecialFolderPicker {
 public:
-    bool EditProperties(FilterTexts&) override { return false; }
-    bool EditAttributes(const std::u16string&, FilterItemData&) override { return false; }
     bool PickSpecialFolder(int&, std::u16string&) override { return false; }
 };
 
@@ -91,8 +91,12 @@ CMainFrame::CMainFrame(IMainFrameHost& host)
     : host_(host),
       filePicker_(std::make_unique<FilePicker>(*this)),
       noDialogs_(std::make_unique<NoDialogs>()) {
-    model_ = std::make_unique<RestrictionsModel>(RestrictionsServices{
-        host_.Shell(), *this, *this, host_.Prompts(), host_.SystemFolders(), *noDialogs_, SystemVersion{}});
+    filterDialogs_ = std::make_unique<WinFilterDialogs>(WinFilterDialogs::Services{
+        [this] { return hwnd_; }, host_.Prompts(), [this] { return model_->users.ShownNames(); },
+        [this] { return model_->users.CurrentUser(); }, filterPlacement_});
+    model_ = std::make_unique<RestrictionsModel>(RestrictionsServices{host_.Shell(), *this, *this,
+                                                                      host_.Prompts(), host_.SystemFolders(),
+                                                                      *filterDialogs_, SystemVersion{}});
     model_->users.AddStore(model_->tree);
     model_->users.AddStore(model_->filters);
     commands_ = std::make_unique<FolderCommands>(FolderCommandServices{
@@ -101,6 +105,7 @@ CMainFrame::CMainFrame(IMainFrameHost& host)
         host_.Prompts().Strings().Get(IDS_TITLE_BASE),
         std::vector<unsigned>{ID_TITLE_DOCUMENT, ID_TITLE_MODIFIED, ID_TITLE_EXTRA});
     AddCommands(FrameCommands());
+    AddCommands(DialogCommands());
     OnCommand(
         IDC_USER_LIST,
         [this] {
@@ -474,6 +479,75 @@ CommandTable CMainFrame::FrameCommands() {
                  }});
     t.push_back({ID_TITLE_EXTRA, nullptr, [](CmdUI& ui) { ui.SetText(u""); }});
     return t;
+}
+
+CommandTable CMainFrame::DialogCommands() {
+    CommandTable t;
+    // The filters view, routed first while it is shown, edits a filter's attributes itself.
+    t.push_back({ID_MODIFY_ATTRIBUTES, [this] { ModifyFolderAttributes(); },
+                 [this](CmdUI& ui) { ui.Enable(model_->tree.SelectedNode() != nullptr); }});
+    t.push_back({ID_USER_LIST,
+                 [this] {
+                     WinUserListEditor editor(hwnd_, host_.Prompts(), accounts_);
+                     model_->users.ModifyUserList(editor);
+                 },
+                 nullptr});
+    t.push_back({ID_TRUSTED_PROGRAMS,
+                 [this] {
+                     WinTrustedDialog dialog(hwnd_);
+                     WinTrustedPickers pickers(hwnd_);
+                     WinTextPrompt text(hwnd_);
+                     EditTrustedPrograms(model_->trusted, dialog,
+                                         {host_.Prompts(), AdvisorGate(host_.Prompts(), AdvisorOff()),
+                                          pickers, text, model_->System(), LoadResString(AFX_IDS_APP_TITLE)},
+                                         [this] { MarkModified(); });
+                 },
+                 nullptr});
+    t.push_back({ID_PERMISSIONS, [this] { EditPermissions(); }, nullptr});
+    t.push_back({ID_COPY_USER_ATTRIBUTES,
+                 [this] {
+                     WinCopyUserDialog dialog(hwnd_, host_.Prompts());
+                     model_->users.CopyUserAttributes(dialog);
+                 },
+                 nullptr});
+    return t;
+}
+
+void CMainFrame::EditPermissions() {
+    std::vector<DriveRow> drives;
+    if (const FolderNode* computer = model_->tree.Computer())
+        for (const auto& child : computer->Children()) {
+            const std::u16string root = child->Text() + u"\\";
+            DriveRow row;
+            if (MakeDriveRow(child->Text(), GetDriveTypeW(W(root)) == DRIVE_FIXED, child->Image(), row))
+                drives.push_back(row);
+        }
+    HIMAGELIST images = folders_ ? folders_->Images() : nullptr;
+    PermissionsCommandContext ctx{host_.Options(),
+                                  model_->users,
+                                  host_.Prompts(),
+                                  host_.DriverRegistration(),
+                                  std::move(drives),
+                                  [this, images](PermissionsFields& f) {
+                                      return RunPermissionsDialog(hwnd_, f, host_.Prompts(), images);
+                                  },
+                                  [this] { MarkModified(); },
+                                  [this](unsigned id) { PostMessageW(hwnd_, WM_COMMAND, id, 0); }};
+    RunPermissionsCommand(ctx);
+}
+
+void CMainFrame::ModifyFolderAttributes() {
+    FolderNode* node = model_->tree.SelectedNode();
+    if (!node) return;
+    const bool changed = RunAttributesCommand(
+        node->Text(), node->Item(), false, node->IsComputer(), model_->users.CurrentUser(),
+        model_->users.ShownNames(),
+        [this](DlgPropModel& m) {
+            return RunAttributesDialog(hwnd_, m, host_.Prompts(),
+                                       [this](FolderItemData& c) { return commands_->LockWithPassword(c); });
+        },
+        [this] { MarkModified(); });
+    if (changed) model_->tree.RefreshNode(node, CurrentUser());
 }
 
 void CMainFrame::LabelEditChanged() {

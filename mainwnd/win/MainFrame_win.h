@@ -14,7 +14,10 @@
 #include "document/RestrictionsModel.h"
 #include "framework/win/App_win.h"
 #include "framework/win/Frame_win.h"
+#include "lists/win/FilterPropsDlg_win.h"
 #include "lists/win/FiltersView_win.h"
+#include "lists/win/TrustedDlg_win.h"
+#include "lists/win/UserMgrDlg_win.h"
 #include "mainwnd/FramePlacement.h"
 #include "mainwnd/FrameRules.h"
 #include "mainwnd/MainFrameHost.h"
@@ -120,6 +123,10 @@ private:
     void FlushIdleUpdates() override { host_.FlushIdleUpdates(); }
 
     CommandTable FrameCommands();
+    // The commands that open the dialogs of the folders, the users and the filters.
+    CommandTable DialogCommands();
+    void ModifyFolderAttributes();
+    void EditPermissions();
     void NewContents();
     void OnFoldersInitialUpdate();
     LRESULT OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -131,6 +138,9 @@ private:
     IMainFrameHost& host_;
     std::unique_ptr<FilePicker> filePicker_;
     std::unique_ptr<NoDialogs> noDialogs_;
+    FilterEditorPlacement filterPlacement_;
+    std::unique_ptr<WinFilterDialogs> filterDialogs_;
+    WinAccounts accounts_;
     std::unique_ptr<FrameContent> content_;
     std::unique_ptr<RestrictionsModel> model_;
     std::unique_ptr<FolderCommands> commands_;

@@ -32,6 +32,8 @@ public:
     // Keys of the folders view's own table go to the main window as commands.
     bool PreTranslateMessage(MSG& msg) override;
     HWND Tree() const { return tree_; }
+    // The nodes' pictures, as the tree shows them.
+    HIMAGELIST Images() const { return images_; }
     HTREEITEM ItemOf(const FolderNode& node) const;
     FolderNode* NodeOf(HTREEITEM item) const;
 
