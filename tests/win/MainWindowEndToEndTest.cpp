@@ -15,6 +15,7 @@
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/PrefixState.h"
+#include "tree/AttrItemData.h"
 
 namespace qv::test {
 namespace {
@@ -144,13 +145,14 @@ public:
         std::u16string text;
         int image = -1;
         bool bold = false;
+        int state = 0;  // the state image: the access in force
     };
     Item Get(HTREEITEM item) {
         Item out;
         TVITEMW tvi{};
         tvi.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_STATE | TVIF_HANDLE;
         tvi.hItem = item;
-        tvi.stateMask = TVIS_BOLD;
+        tvi.stateMask = TVIS_BOLD | TVIS_STATEIMAGEMASK;
         tvi.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote_) + 512);
         tvi.cchTextMax = MAX_PATH;
         SIZE_T done = 0;
@@ -163,6 +165,7 @@ public:
         out.text = U(text);
         out.image = tvi.iImage;
         out.bold = (tvi.state & TVIS_BOLD) != 0;
+        out.state = static_cast<int>((tvi.state & TVIS_STATEIMAGEMASK) >> 12);
         return out;
     }
     RECT ItemRect(HTREEITEM item) {
@@ -285,6 +288,31 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         ASSERT_TRUE(WaitFor([&] { return items.Get(target).bold; })) << "a configured folder is bold";
         EXPECT_EQ(items.Get(target).image, 2) << "the grey folder of a hidden one";
         Screenshot(L"main-folders.png");
+
+        // The folder's context menu opens its Attributes; the Default user gets Read-Only.
+        EXPECT_NE(items.Get(target).state, AccessReadOnly) << "the access passed down from the drive";
+        PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(tree, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }))
+            << "the context menu opens again";
+        Sleep(200);
+        PressKey(menu, 'B');
+        HWND attributes = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            return (attributes = FindWindowW(L"#32770", L"Attributes of 'QvEndToEnd'")) != nullptr;
+        })) << "Attri&butes opens the dialog for the folder";
+        HWND access = GetDlgItem(attributes, IDC_ATTR_ACCESS);
+        ASSERT_NE(access, nullptr);
+        SendMessageW(access, CB_SETCURSEL, AccessReadOnly, 0);
+        SendMessageW(attributes, WM_COMMAND, MAKEWPARAM(IDC_ATTR_ACCESS, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(access));
+        Sleep(200);
+        Screenshot(L"main-folder-attributes.png");
+        PostMessageW(attributes, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ASSERT_TRUE(WaitFor([&] { return items.Get(target).state == AccessReadOnly; }))
+            << "the folder shows its read-only access";
+        EXPECT_FALSE(IsWindow(attributes));
+        EXPECT_EQ(items.Get(target).image, 2) << "still hidden";
 
         // Ctrl+Tab shows the filters.
         HWND list = ChildOfClass(FindWindowExW(main, view, L"QuorvaView", nullptr), WC_LISTVIEWW);
