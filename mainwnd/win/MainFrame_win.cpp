@@ -68,8 +68,8 @@ private:
     CMainFrame& frame_;
 };
 
-// The dialogs that other parts of the program bring (filter properties, attributes, special
-// folders): until they are there, asking for them changes nothing.
+// The special-folder picker that another part of the program brings: until it is there, asking
+// for it changes nothing.
 class CMainFrame::NoDialogs : public ISpecialFolderPicker {
 public:
     bool PickSpecialFolder(int&, std::u16string&) override { return false; }
