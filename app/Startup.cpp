@@ -37,10 +37,9 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
         return EndAt(7);
     // 8: without a working folder nothing can be built; say so and stop before anything is changed.
     // A folder the driver was not given would otherwise show as the restart question of step 11
-    // at every start.
+    // at every start. Creating it also gives an existing folder its private permissions again.
     state.workingFolder = host.GetDefaultWorkingFolder();
-    if (state.workingFolder.empty() ||
-        (!host.FolderExists(state.workingFolder) && !host.CreateFolder(state.workingFolder)) ||
+    if (state.workingFolder.empty() || !host.CreateFolder(state.workingFolder) ||
         !host.SetCoreWorkingFolder(state.workingFolder)) {
         prompts.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_WORKING_FOLDER, {state.workingFolder});
         return EndAt(8);

@@ -62,7 +62,19 @@ bool CoreFolders::SetWorkingFolder(const std::u16string& folder) {
     return driver_.SetWorkingFolder(folder);
 }
 
+bool CoreFolders::IsWorkingFolder(const std::u16string& path) {
+    std::u16string folder = path, working = GetWorkingFolder(), fallback = GetDefaultWorkingFolder();
+    RemoveBackSlash(folder);
+    RemoveBackSlash(working);
+    RemoveBackSlash(fallback);
+    return !folder.empty() && (EqualsNoCase(folder, working) || EqualsNoCase(folder, fallback));
+}
+
 bool CoreFolders::CreateFolder(const std::u16string& path) {
+    return CreateFolder(path, IsWorkingFolder(path));
+}
+
+bool CoreFolders::CreateFolder(const std::u16string& path, bool makePrivate) {
     std::u16string folder = path;
     RemoveBackSlash(folder);
     if (folder.empty() || folder.size() > kMaxPathLength) return false;
@@ -83,13 +95,20 @@ bool CoreFolders::CreateFolder(const std::u16string& path) {
     std::vector<std::u16string> created;
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         FileError error;
-        if (!files_.CreateFolder(*it, error)) {
+        const bool innermost = it + 1 == missing.rend();
+        if (!(makePrivate && innermost ? files_.CreatePrivateFolder(*it, error)
+                                       : files_.CreateFolder(*it, error))) {
             // Nothing half-done: take back what this call created.
             for (auto back = created.rbegin(); back != created.rend(); ++back)
                 files_.RemoveFolder(*back, error);
             return false;
         }
         created.push_back(*it);
+    }
+    if (makePrivate && missing.empty()) {
+        // The folder was there already: it still gets the private permissions.
+        FileError error;
+        if (!files_.CreatePrivateFolder(folder, error)) return false;
     }
     return files_.FolderExists(folder);
 }

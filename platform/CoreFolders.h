@@ -70,8 +70,15 @@ public:
     std::u16string ShortToLFN(const std::u16string& path) { return longPaths_.LongPathOf(path); }
 
     // Creates the folder with every missing level above it. When a level cannot be created, the
-    // levels created by this call are removed again and false is returned.
+    // levels created by this call are removed again and false is returned. The working folder
+    // (the driver's or the default one) is always made private to the system and the
+    // administrators (IFileSystem::CreatePrivateFolder), also when it exists already.
     bool CreateFolder(const std::u16string& path);
+    // The same with the choice made by the caller: with `makePrivate` the folder itself (not the
+    // levels above it) gets the private permissions.
+    bool CreateFolder(const std::u16string& path, bool makePrivate);
+    // True when `path` names the driver's or the default working folder.
+    bool IsWorkingFolder(const std::u16string& path);
 
 private:
     IRegistry& registry_;

@@ -87,6 +87,12 @@ public:
     virtual bool SetAttributes(const std::u16string& path, std::uint32_t attributes) = 0;
     virtual bool GetWriteTime(const std::u16string& path, FileTime& time) = 0;
     virtual bool CreateFolder(const std::u16string& path, FileError& error) = 0;
+    // Like CreateFolder, and the folder, new or already there, gets permissions of its own: full
+    // control for the system and the administrators, nothing inherited from its parent, nobody
+    // else. A file system without permissions creates the folder as CreateFolder does.
+    virtual bool CreatePrivateFolder(const std::u16string& path, FileError& error) {
+        return CreateFolder(path, error);
+    }
     // Removes an empty folder.
     virtual bool RemoveFolder(const std::u16string& path, FileError& error) {
         (void)path;

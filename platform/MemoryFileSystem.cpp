@@ -178,6 +178,19 @@ bool MemoryFileSystem::GetWriteTime(const std::u16string& path, FileTime& time) 
     return true;
 }
 
+bool MemoryFileSystem::CreatePrivateFolder(const std::u16string& path, FileError& error) {
+    if (!CreateFolder(path, error)) return false;
+    if (!IsPrivateFolder(path)) private_.push_back(Key(path));
+    return true;
+}
+
+bool MemoryFileSystem::IsPrivateFolder(const std::u16string& path) const {
+    const std::u16string key = Key(path);
+    for (const auto& p : private_)
+        if (p == key) return true;
+    return false;
+}
+
 bool MemoryFileSystem::CreateFolder(const std::u16string& path, FileError& error) {
     const std::u16string key = Key(path);
     auto it = nodes_.find(key);

@@ -47,6 +47,10 @@ public:
     bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
     bool GetWriteTime(const std::u16string& path, FileTime& time) override;
     bool CreateFolder(const std::u16string& path, FileError& error) override;
+    // Creates the folder as CreateFolder does and remembers that it was asked to be private.
+    bool CreatePrivateFolder(const std::u16string& path, FileError& error) override;
+    // True when CreatePrivateFolder made this folder private.
+    bool IsPrivateFolder(const std::u16string& path) const;
     bool RemoveFolder(const std::u16string& path, FileError& error) override;
     bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) override;
 
@@ -57,6 +61,7 @@ private:
 
     std::map<std::u16string, Node> nodes_;
     std::vector<std::u16string> refused_;
+    std::vector<std::u16string> private_;
     std::vector<std::u16string> failPrefixes_;
     std::size_t writeBudget_ = 0;
     std::size_t written_ = 0;

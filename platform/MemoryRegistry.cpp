@@ -72,6 +72,19 @@ bool MemoryRegistry::CreateKey(RegRoot root, std::u16string_view path) {
     return true;
 }
 
+bool MemoryRegistry::CreatePrivateKey(RegRoot root, std::u16string_view path) {
+    if (!CreateKey(root, path)) return false;
+    if (!IsPrivateKey(root, path)) private_.emplace_back(root, ToUpperAsciiCopy(path));
+    return true;
+}
+
+bool MemoryRegistry::IsPrivateKey(RegRoot root, std::u16string_view path) const {
+    const std::u16string upper = ToUpperAsciiCopy(path);
+    for (const auto& [r, p] : private_)
+        if (r == root && p == upper) return true;
+    return false;
+}
+
 bool MemoryRegistry::ListSubKeys(RegRoot root, std::u16string_view path, std::vector<std::u16string>& names) {
     const Key* k = Find(root, path);
     if (!k) return false;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Registry.h"
@@ -38,6 +39,10 @@ public:
 
     bool KeyExists(RegRoot root, std::u16string_view path) override;
     bool CreateKey(RegRoot root, std::u16string_view path) override;
+    // Creates the key as CreateKey does and remembers that it was asked to be private.
+    bool CreatePrivateKey(RegRoot root, std::u16string_view path) override;
+    // True when CreatePrivateKey made this key private.
+    bool IsPrivateKey(RegRoot root, std::u16string_view path) const;
     bool ListSubKeys(RegRoot root, std::u16string_view path, std::vector<std::u16string>& names) override;
     bool ListValues(RegRoot root, std::u16string_view path, std::vector<RegValue>& values) override;
     bool GetValue(RegRoot root, std::u16string_view path, std::u16string_view name, RegValue& value) override;
@@ -55,6 +60,7 @@ private:
     long failOnly_ = 0;
     std::map<std::u16string, Key> hives_;
     std::vector<std::u16string> restored_;
+    std::vector<std::pair<RegRoot, std::u16string>> private_;
 };
 
 }  // namespace qv

@@ -77,7 +77,8 @@ MasterPassword::ChangeResult MasterPassword::ChangeAdminPW(IMasterPasswordDialog
     if (current != 0 && Encode(oldPw) != current) return ChangeResult::WrongOldPassword;
     if (newPw != confirm) return ChangeResult::Mismatch;
     RegKey key(*registry_, root_, key_);
-    if (!key.Open(true)) return ChangeResult::StoreFailed;
+    // The code is kept where only the system and the administrators can read or change it.
+    if (!key.OpenPrivate()) return ChangeResult::StoreFailed;
     if (newPw.empty()) {
         if (current != 0 && !key.DeleteValue(kCodeValue)) return ChangeResult::StoreFailed;
         return ChangeResult::Removed;

@@ -58,6 +58,11 @@ bool RegKey::Open(bool create) {
     return ready_;
 }
 
+bool RegKey::OpenPrivate() {
+    ready_ = registry_->CreatePrivateKey(root_, path_);
+    return ready_;
+}
+
 bool RegKey::ReadString(std::u16string_view name, std::u16string& text, std::size_t maxUnits) const {
     RegValue v;
     std::u16string s;

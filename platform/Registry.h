@@ -43,6 +43,10 @@ public:
     virtual bool KeyExists(RegRoot root, std::u16string_view path) = 0;
     // Opens or creates the key and every missing level above it.
     virtual bool CreateKey(RegRoot root, std::u16string_view path) = 0;
+    // Like CreateKey, and the key, new or already there, gets permissions of its own: full control
+    // for the system and the administrators, nothing inherited from its parent, nobody else. A
+    // registry without permissions creates the key as CreateKey does.
+    virtual bool CreatePrivateKey(RegRoot root, std::u16string_view path) { return CreateKey(root, path); }
     // Names of the direct subkeys; false when the key cannot be opened.
     virtual bool ListSubKeys(RegRoot root, std::u16string_view path, std::vector<std::u16string>& names) = 0;
     // Every value of the key, with its type and data; false when the key cannot be opened.
@@ -84,6 +88,9 @@ public:
 
     // Opens the key, creating it when `create` is set. The key is ready when this returns true.
     bool Open(bool create);
+    // Opens or creates the key and makes it private to the system and the administrators
+    // (IRegistry::CreatePrivateKey).
+    bool OpenPrivate();
     bool IsReady() const { return ready_; }
     const std::u16string& Path() const { return path_; }
     RegRoot Root() const { return root_; }

@@ -1,6 +1,8 @@
 #include "platform/win/WinFileSystem_win.h"
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cstdint>
 
@@ -202,6 +204,46 @@ bool WinFileSystem::CreateFolder(const std::u16string& path, FileError& error) {
     }
     error = FileErrorFromWin32(GetLastError());
     return false;
+}
+
+bool WinFileSystem::CreatePrivateFolder(const std::u16string& path, FileError& error) {
+    // Full control for the system and the administrators, passed on to files and subfolders,
+    // nothing inherited from the parent.
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
+                                                              SDDL_REVISION_1, &sd, nullptr)) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    SECURITY_ATTRIBUTES sa{sizeof(sa), sd, FALSE};
+    bool ok = CreateDirectoryW(W(path), &sa) != 0;
+    DWORD rc = ok ? ERROR_SUCCESS : GetLastError();
+    if (!ok && rc == ERROR_ALREADY_EXISTS) {
+        const DWORD a = GetFileAttributesW(W(path));
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+            // A folder that was already there keeps its old permissions unless they are replaced.
+            BOOL present = FALSE, defaulted = FALSE;
+            PACL dacl = nullptr;
+            GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted);
+            HANDLE h = CreateFileW(W(path), READ_CONTROL | WRITE_DAC,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                rc = GetLastError();
+            } else {
+                rc = SetSecurityInfo(h, SE_FILE_OBJECT,
+                                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                     nullptr, dacl, nullptr);
+                CloseHandle(h);
+            }
+            ok = rc == ERROR_SUCCESS;
+        } else {
+            rc = ERROR_ACCESS_DENIED;
+        }
+    }
+    LocalFree(sd);
+    error = ok ? FileError::None : FileErrorFromWin32(rc);
+    return ok;
 }
 
 bool WinFileSystem::ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) {

@@ -21,6 +21,9 @@ public:
     bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
     bool GetWriteTime(const std::u16string& path, FileTime& time) override;
     bool CreateFolder(const std::u16string& path, FileError& error) override;
+    // Creates the folder with, and gives an existing folder, the security descriptor
+    // "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)".
+    bool CreatePrivateFolder(const std::u16string& path, FileError& error) override;
     bool RemoveFolder(const std::u16string& path, FileError& error) override;
     bool ListFolder(const std::u16string& folder, std::vector<DirEntry>& out) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/win/WinRegistry_win.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include "base/win/WinStr.h"
 
@@ -48,6 +49,27 @@ bool WinRegistry::CreateKey(RegRoot root, std::u16string_view path) {
         return false;
     RegCloseKey(hkey);
     return true;
+}
+
+bool WinRegistry::CreatePrivateKey(RegRoot root, std::u16string_view path) {
+    // Full control for the system and the administrators, passed on to subkeys, nothing inherited.
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;CI;KA;;;SY)(A;CI;KA;;;BA)",
+                                                              SDDL_REVISION_1, &sd, nullptr))
+        return false;
+    SECURITY_ATTRIBUTES sa{sizeof(sa), sd, FALSE};
+    const std::u16string p(path);
+    HKEY hkey = nullptr;
+    bool ok = RegCreateKeyExW(RootKey(root), W(p), 0, nullptr, 0, KEY_WRITE | WRITE_DAC | KEY_WOW64_64KEY,
+                              &sa, &hkey, nullptr) == ERROR_SUCCESS;
+    // A key that was already there keeps its old permissions unless they are replaced.
+    if (ok) {
+        ok = RegSetKeySecurity(hkey, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, sd) ==
+             ERROR_SUCCESS;
+        RegCloseKey(hkey);
+    }
+    LocalFree(sd);
+    return ok;
 }
 
 bool WinRegistry::ListSubKeys(RegRoot root, std::u16string_view path, std::vector<std::u16string>& names) {

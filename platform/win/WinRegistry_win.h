@@ -9,6 +9,9 @@ class WinRegistry : public IRegistry {
 public:
     bool KeyExists(RegRoot root, std::u16string_view path) override;
     bool CreateKey(RegRoot root, std::u16string_view path) override;
+    // Creates the key with, and gives an existing key, the security descriptor
+    // "D:P(A;CI;KA;;;SY)(A;CI;KA;;;BA)".
+    bool CreatePrivateKey(RegRoot root, std::u16string_view path) override;
     bool ListSubKeys(RegRoot root, std::u16string_view path, std::vector<std::u16string>& names) override;
     bool ListValues(RegRoot root, std::u16string_view path, std::vector<RegValue>& values) override;
     bool GetValue(RegRoot root, std::u16string_view path, std::u16string_view name, RegValue& value) override;

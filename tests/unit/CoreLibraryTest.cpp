@@ -136,6 +136,29 @@ TEST_F(CoreFixture, AFolderThatCannotBeCreatedLeavesNothingHalfDone) {
     EXPECT_TRUE(fs.FolderExists(u"C:\\ProgramData\\A\\B\\C"));
 }
 
+TEST_F(CoreFixture, TheWorkingFolderIsCreatedPrivateToAdministratorsAndOtherFoldersAreNot) {
+    ASSERT_TRUE(folders.CreateFolder(work + u"\\"));
+    EXPECT_TRUE(fs.IsPrivateFolder(work));
+    EXPECT_FALSE(fs.IsPrivateFolder(u"C:\\ProgramData\\Tessmark")) << "only the folder itself";
+    ASSERT_TRUE(folders.CreateFolder(u"C:\\Users\\admin\\Documents\\Quorvane"));
+    EXPECT_FALSE(fs.IsPrivateFolder(u"C:\\Users\\admin\\Documents\\Quorvane"));
+    EXPECT_TRUE(folders.IsWorkingFolder(u"c:\\programdata\\tessmark\\quorvane"));
+}
+
+TEST_F(CoreFixture, AnExistingWorkingFolderIsMadePrivateToo) {
+    fs.AddFolder(u"C:\\ProgramData\\Tessmark");
+    fs.AddFolder(work);
+    ASSERT_FALSE(fs.IsPrivateFolder(work));
+    ASSERT_TRUE(folders.CreateFolder(work));
+    EXPECT_TRUE(fs.IsPrivateFolder(work));
+
+    const std::u16string other = u"D:\\Rules";
+    fs.AddFolder(u"D:");
+    ASSERT_TRUE(driver.SetWorkingFolder(other));
+    ASSERT_TRUE(folders.CreateFolder(other));
+    EXPECT_TRUE(fs.IsPrivateFolder(other)) << "the driver's working folder";
+}
+
 TEST_F(CoreFixture, DefaultFolders) {
     EXPECT_EQ(folders.GetDefaultWorkingFolder(), work);
     EXPECT_EQ(folders.GetDefaultFolderForQVA(), u"C:\\Users\\admin\\Documents\\Quorvane");

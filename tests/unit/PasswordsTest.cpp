@@ -67,6 +67,14 @@ TEST_F(MasterPasswordFixture, OnlyTheCodeIsKept) {
     ASSERT_TRUE(reg.ListValues(kLm, kSecurityKey, values));
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].type, RegDword);
+    EXPECT_TRUE(reg.IsPrivateKey(kLm, kSecurityKey)) << "the key is private to administrators";
+}
+
+TEST_F(MasterPasswordFixture, AnExistingKeyIsMadePrivateWhenTheCodeIsWritten) {
+    ASSERT_TRUE(reg.CreateKey(kLm, kSecurityKey));
+    ASSERT_FALSE(reg.IsPrivateKey(kLm, kSecurityKey));
+    SetTo(u"secret");
+    EXPECT_TRUE(reg.IsPrivateKey(kLm, kSecurityKey));
 }
 
 TEST_F(MasterPasswordFixture, ChangeChecksTheOldPasswordAndTheConfirmation) {

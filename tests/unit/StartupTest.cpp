@@ -127,7 +127,7 @@ TEST_F(StartupFixture, AFirstStartRunsEveryStepInOrder) {
                                                "MasterPasswordGate",
                                                "OtherProductRunning",
                                                "GetDefaultWorkingFolder",
-                                               "FolderExists",
+                                               "CreateFolder",
                                                "SetCoreWorkingFolder",
                                                "MessageFilter",
                                                "ProtectionOff",
@@ -257,7 +257,6 @@ TEST_F(StartupFixture, TheOtherProductEndsStartUpOnlyOnCancel) {
 }
 
 TEST_F(StartupFixture, AWorkingFolderThatCannotBeCreatedIsReportedAndNothingFollows) {
-    host.answers["FolderExists"] = false;
     host.answers["CreateFolder"] = false;
     const StartupResult r = Run();
     EXPECT_EQ(r.endedAtStep, 8);
