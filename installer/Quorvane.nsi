@@ -2,7 +2,7 @@
 ;
 ; Built by `make installer`, which passes:
 ;   QV_VERSION  the program's version (from CMakeLists.txt)
-;   QV_BIN      the Windows build folder (Quorva64.exe, cli\qvc.exe, gen\Quorva.ico, Quorva.chm when built)
+;   QV_BIN      the Windows build folder (Quorva64.exe, cli\qvc.exe, gen\Quorva.ico, Quorva.chm)
 ;   QV_DRIVER   the driver-file stand-in to put into the working folder
 ;   QV_OUT      the setup program to write
 ;
@@ -113,9 +113,7 @@ Section "-Program"
     SetOutPath "$INSTDIR"
     File "${QV_BIN}\Quorva64.exe"
     File "${QV_BIN}\cli\qvc.exe"
-!if /FileExists "${QV_BIN}\Quorva.chm"
     File "${QV_BIN}\Quorva.chm"
-!endif
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     WriteRegStr HKLM "${INSTALL_KEY}" "InstallFolder" "$INSTDIR"
 
@@ -141,9 +139,7 @@ Section "-Program"
     SetOutPath "$INSTDIR"
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\${PROGRAM_EXE}"
-!if /FileExists "${QV_BIN}\Quorva.chm"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\${GUIDE_LINK}" "$INSTDIR\Quorva.chm"
-!endif
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\${UNINSTALL_LINK}" "$INSTDIR\Uninstall.exe"
     CreateShortcut "$STARTMENU\${PRODUCT}.lnk" "$INSTDIR\${PROGRAM_EXE}"
     CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${PROGRAM_EXE}"

@@ -157,11 +157,16 @@ for f in "Program Files/Tessmark/Quorvane/Quorva64.exe" "Program Files/Tessmark/
   "Program Files/Tessmark/Quorvane/Uninstall.exe" "ProgramData/Tessmark/Quorvane/QUORVA64.sys" \
   "ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane/Quorvane.lnk" \
   "ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane/Uninstall Quorvane.lnk" \
-  "ProgramData/Microsoft/Windows/Start Menu/Quorvane.lnk" "users/Public/Desktop/Quorvane.lnk"; do
+  "ProgramData/Microsoft/Windows/Start Menu/Quorvane.lnk" "users/Public/Desktop/Quorvane.lnk" \
+  "Program Files/Tessmark/Quorvane/Quorva.chm" \
+  "ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane/Quorvane User's Guide.lnk"; do
   [ -f "$c/$f" ] || fail "not installed: C:/$f"
 done
 cmp -s "$c/Program Files/Tessmark/Quorvane/Quorva64.exe" "$QV_BUILD/win/Quorva64.exe" ||
   fail "the installed Quorva64.exe is not the one built"
+# The help file beside the program, where it looks for it.
+cmp -s "$c/Program Files/Tessmark/Quorvane/Quorva.chm" "$QV_BUILD/win/Quorva.chm" ||
+  fail "the installed Quorva.chm is not the one built"
 for pair in "DisplayName=Quorvane" "Publisher=Tessmark" "DisplayIcon=$instdir\\Quorva64.exe,0" \
   "UninstallString=\"$instdir\\Uninstall.exe\"" "QuietUninstallString=\"$instdir\\Uninstall.exe\" /S"; do
   got=$(reg_value "$uninstall_key" "${pair%%=*}")

@@ -8,6 +8,8 @@ source scripts/wine-env.sh
 
 exe="$QV_BUILD/win/Quorva64.exe"
 [ -f "$exe" ] || { echo "error: $exe is missing; run 'make win' first" >&2; exit 1; }
+# The help file sits beside the program, where Help looks for it; the Windows build compiles it there.
+[ -f "$QV_BUILD/win/Quorva.chm" ] || echo "warning: $QV_BUILD/win/Quorva.chm is missing; Help will say so" >&2
 
 had_display=0
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then had_display=1; fi

@@ -11,6 +11,8 @@ packages=(
   xvfb xdotool x11-utils imagemagick libxi6 libxcursor1 libxcomposite1
   # the installer
   nsis
+  # the help file compiler (chmcmd) and lister (chmls)
+  fp-utils
 )
 
 missing=()

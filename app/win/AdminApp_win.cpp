@@ -4,6 +4,9 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "app/AdvisorCommands.h"
+#include "app/HelpPages.h"
+#include "app/win/ToolsCommands_win.h"
 #include "dialogs/win/SettingsDlg_win.h"
 #include "document/AdminDoc.h"
 #include "framework/win/DocTemplate_win.h"
@@ -98,6 +101,7 @@ public:
                 auto frame = std::make_unique<CMainFrame>(*app.frameHost_);
                 frame->stealthDialog = &DoStealthDlg;
                 frame->onProtectionStateQuery = [&app] { app.OnProtectionStateQuery(); };
+                frame->helpPageFor = [](std::uint32_t helpId) { return W(HelpPageFor(helpId)); };
                 if (!frame->CreateMainWindow()) frame.reset();
                 return frame;
             },
@@ -279,6 +283,8 @@ CAdminApp::CAdminApp()
     OnCommand(ID_MASTER_PASSWORD, [this] { ChangeAdminPW(MainFrame() ? MainFrame()->Hwnd() : nullptr); });
     OnCommand(ID_SETTINGS, [this] { OnSettings(); });
     OnCommand(ID_ADVISOR_ENABLE, [this] { EnableAdvisor(); });
+    tools_ = std::make_unique<ToolsCommands>(*this);
+    AddCommands(tools_->Commands());
 }
 
 CAdminApp::~CAdminApp() {
@@ -350,8 +356,7 @@ bool CAdminApp::OnSettings() {
 void CAdminApp::EnableAdvisor() {
     EnableAdvisorFields fields{opts_.appOptions.IsOn(AppOpt::AdvisorQuestionAnswered)};
     const bool yes = RunEnableAdvisorDialog(MainFrame() ? MainFrame()->Hwnd() : nullptr, fields);
-    opts_.appOptions.Set(AppOpt::AdvisorQuestionAnswered, fields.remember);
-    opts_.appOptions.Set(AppOpt::AdvisorOff, !yes);
+    ApplyAdvisorAnswer(opts_.appOptions, fields.remember, yes);
 }
 
 void CAdminApp::UpdateShellFolders() {

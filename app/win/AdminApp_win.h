@@ -29,6 +29,7 @@ namespace qv {
 
 class CAdminDoc;
 class CMainFrame;
+class ToolsCommands;
 
 inline constexpr std::u16string_view kProductKeyName = u"Quorvane";
 
@@ -131,6 +132,7 @@ private:
     WinShellNamespace shell_;
     AppFolderOptions folderOptions_{opts_};
     std::unique_ptr<FrameHost> frameHost_;
+    std::unique_ptr<ToolsCommands> tools_;  // the tools and help commands
     std::uintptr_t adminWnd_ = 0;
     bool comInitialized_ = false;
     bool ended_ = false;

@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "dialogs/win/PermissionsDlg_win.h"
 #include "document/AdminDoc.h"
+#include "framework/win/DialogHelp_win.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "base/win/WinStr.h"
 #include "tree/win/Artwork_win.h"
@@ -167,7 +168,8 @@ bool CMainFrame::OnCreate() {
     toolbar_ = std::make_unique<CMainTB>(
         host_.Prompts().Strings(), host_.Profile(),
         CMainTB::Site{[this] { RecalcLayout(); },
-                      [this](POINT pt) { ShowContextMenuOf(BarKind::MainToolbar, pt); }, [](unsigned) {},
+                      [this](POINT pt) { ShowContextMenuOf(BarKind::MainToolbar, pt); },
+                      [this](unsigned helpId) { ShowDialogHelp(hwnd_, helpId); },
                       [this](unsigned id) {
                           // The fly-by text of a button is its status prompt.
                           if (id)

@@ -1,0 +1,12 @@
+#include "platform/UpdateCheck.h"
+
+#include "res/resource.h"
+
+namespace qv {
+
+int DoCheckForUpdates(IPrompts& prompts) {
+    prompts.Msg(MbOk | MbIconInformation, IDS_CORE_NO_UPDATE_SERVICE);
+    return 0;
+}
+
+}  // namespace qv
