@@ -68,8 +68,10 @@ TEST(HelpEndToEnd, TheUsersGuideShowsItsContentsAndF1InADialogOpensItsPage) {
     ASSERT_TRUE(WaitFor([&] { return (viewer = TopWindowOf(pid, L"HH Parent")) != nullptr; }))
         << "Help - User's Guide opens the help viewer";
     HWND contents = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (contents = DescendantOfClass(viewer, WC_TREEVIEWW)) != nullptr; }));
-    EXPECT_TRUE(IsWindowVisible(contents)) << "the contents tree is shown";
+    ASSERT_TRUE(WaitFor([&] {
+        contents = DescendantOfClass(viewer, WC_TREEVIEWW);
+        return contents && IsWindowVisible(contents);
+    })) << "the contents tree is shown";
     EXPECT_EQ(WindowText(viewer), u"Quorvane User's Guide");
     RemoteTree items(contents, program.Process());
     ASSERT_TRUE(WaitFor([&] { return SendMessageW(contents, TVM_GETCOUNT, 0, 0) >= 5; }));
@@ -94,8 +96,10 @@ TEST(HelpEndToEnd, TheUsersGuideShowsItsContentsAndF1InADialogOpensItsPage) {
     RunHostTool(L"/usr/bin/xdotool key F1");
     ASSERT_TRUE(WaitFor([&] { return (viewer = TopWindowOf(pid, L"HH Parent")) != nullptr; }))
         << "F1 in the dialog opens the help viewer";
-    contents = DescendantOfClass(viewer, WC_TREEVIEWW);
-    ASSERT_NE(contents, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        contents = DescendantOfClass(viewer, WC_TREEVIEWW);
+        return contents && IsWindowVisible(contents);
+    })) << "with its contents";
     SetForegroundWindow(viewer);
     Sleep(1500);
     Screenshot(L"help-f1-trusted-programs.png");
