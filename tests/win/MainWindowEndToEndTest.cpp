@@ -15,44 +15,11 @@
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/PrefixState.h"
+#include "support/ProgramProcess.h"
 #include "tree/AttrItemData.h"
 
 namespace qv::test {
 namespace {
-
-// Waits up to `ms` for `ready`, letting the other process run.
-bool WaitFor(const std::function<bool()>& ready, int ms = 15000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (ready()) return true;
-        Sleep(50);
-    }
-    return ready();
-}
-
-struct FoundWindow {
-    DWORD process;
-    const wchar_t* cls;
-    HWND hwnd = nullptr;
-};
-
-HWND TopWindowOf(DWORD process, const wchar_t* cls) {
-    FoundWindow f{process, cls};
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* found = reinterpret_cast<FoundWindow*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(h, &pid);
-            wchar_t name[64] = {};
-            GetClassNameW(h, name, 64);
-            if (pid == found->process && IsWindowVisible(h) && lstrcmpW(name, found->cls) == 0) {
-                found->hwnd = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&f));
-    return f.hwnd;
-}
 
 HWND ChildOfClass(HWND parent, const wchar_t* cls) {
     return FindWindowExW(parent, nullptr, cls, nullptr);
@@ -77,58 +44,21 @@ bool RunHostTool(const std::wstring& commandLine) {
 // The running program: started, its master password typed, its main window found.
 class Program {
 public:
-    explicit Program(PrefixState& prefix) {
-        const std::u16string exe = prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe");
-        std::u16string cmd = u"\"" + exe + u"\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof(si);
-        started_ = CreateProcessW(W(exe), reinterpret_cast<wchar_t*>(&cmd[0]), nullptr, nullptr, FALSE, 0,
-                                  nullptr, nullptr, &si, &pi_) != 0;
-        if (!started_) return;
-        HWND gate = nullptr;
-        WaitFor([&] {
-            gate = TopWindowOf(pi_.dwProcessId, L"#32770");
-            return gate && GetDlgItem(gate, IDCANCEL);
-        });
+    explicit Program(PrefixState& prefix) : process_(prefix) {
+        if (!process_.Started()) return;
+        HWND gate = process_.WaitForGate();
         if (!gate) return;
-        SendMessageW(GetDlgItem(gate, IDC_PW_NEW), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>(W(kTestMasterPassword)));
-        PostMessageW(gate, WM_COMMAND, IDOK, 0);
-        WaitFor([&] {
-            main_ = TopWindowOf(pi_.dwProcessId, L"QuorvaMainWnd32");
-            return main_ && ChildOfClass(main_, L"QuorvaView");
-        });
-        // Idle: the start-up is over when the window answers.
-        if (main_) SendMessageW(main_, WM_NULL, 0, 0);
-    }
-    ~Program() {
-        if (started_) {
-            if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
-            CloseHandle(pi_.hThread);
-            CloseHandle(pi_.hProcess);
-        }
+        ProgramProcess::AnswerGate(gate);
+        main_ = process_.WaitForMainWindow();
     }
 
     HWND Main() const { return main_; }
-    HANDLE Process() const { return pi_.hProcess; }
-
+    HANDLE Process() const { return process_.Process(); }
     // Closes the window and answers the closing questions with No (save, protect at exit).
-    bool Close() {
-        PostMessageW(main_, WM_CLOSE, 0, 0);
-        for (int i = 0; i < 300; ++i) {
-            if (WaitForSingleObject(pi_.hProcess, 50) == WAIT_OBJECT_0) return true;
-            if (HWND box = TopWindowOf(pi_.dwProcessId, L"#32770")) {
-                const int answer = GetDlgItem(box, IDNO) ? IDNO : IDOK;
-                PostMessageW(box, WM_COMMAND, answer, 0);
-                Sleep(100);
-            }
-        }
-        return false;
-    }
+    bool Close() { return process_.Close(main_); }
 
 private:
-    PROCESS_INFORMATION pi_{};
-    bool started_ = false;
+    ProgramProcess process_;
     HWND main_ = nullptr;
 };
 
@@ -361,6 +291,82 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         EXPECT_TRUE(program.Close());
     }
     RemoveDirectoryW(folder.c_str());
+}
+
+// The screen's scale for the programs started while it lives: Wine reads "LogPixels" when a
+// process starts. The value that was there comes back at the end.
+class ScreenScale {
+public:
+    explicit ScreenScale(DWORD dpi) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key_, nullptr);
+        DWORD size = sizeof(old_);
+        hadValue_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_),
+                                     &size) == ERROR_SUCCESS;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+    }
+    ~ScreenScale() {
+        if (hadValue_)
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_),
+                           sizeof(old_));
+        else
+            RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool hadValue_ = false;
+};
+
+// At 200 % the pictures come at twice their size and the dialogs grow with their font.
+TEST(MainWindowEndToEnd, AtTwiceTheScaleTheWindowAndItsDialogsStayReadable) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    ScreenScale scale(192);
+    Program program(prefix);
+    HWND main = program.Main();
+    ASSERT_NE(main, nullptr);
+    SetWindowPos(main, nullptr, 0, 0, 1000, 740, SWP_NOZORDER);
+    Sleep(300);
+    Screenshot(L"main-200.png");
+    const DWORD toolbarButton =
+        static_cast<DWORD>(SendMessageW(GetDlgItem(main, ID_VIEW_TOOLBAR), TB_GETBUTTONSIZE, 0, 0));
+    EXPECT_EQ(LOWORD(toolbarButton), 32 + 7) << "small pictures at twice their size";
+    HWND viewBar = GetDlgItem(main, ID_VIEW_VIEW_BAR);
+    ASSERT_NE(viewBar, nullptr);
+    EXPECT_EQ(LOWORD(SendMessageW(viewBar, TB_GETBUTTONSIZE, 0, 0)), 64 + 7);
+    HWND tree = ChildOfClass(ChildOfClass(main, L"QuorvaView"), WC_TREEVIEWW);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0), 32) << "rows fit the 32-pixel pictures";
+
+    // The Attributes dialog of the computer: every control inside the dialog, none cut off.
+    PostMessageW(main, WM_COMMAND, ID_MODIFY_ATTRIBUTES, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = FindWindowW(L"#32770", L"Attributes of 'My Computer'");
+        return dialog && IsWindowVisible(dialog) && GetDlgItem(dialog, IDCANCEL);
+    }));
+    SetForegroundWindow(dialog);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(800);
+    Screenshot(L"attributes-200.png");
+    RECT client{};
+    GetClientRect(dialog, &client);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT rc{};
+        GetWindowRect(c, &rc);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+        EXPECT_LE(rc.right, client.right) << GetDlgCtrlID(c);
+        EXPECT_LE(rc.bottom, client.bottom) << GetDlgCtrlID(c);
+    }
+    RECT ok{};
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    EXPECT_GE(ok.bottom - ok.top, 40) << "buttons grow with the font";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(program.Close());
 }
 
 }  // namespace
