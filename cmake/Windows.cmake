@@ -13,7 +13,7 @@ add_dependencies(qvwin qv_strings)
 
 set(QV_RC "${CMAKE_SOURCE_DIR}/res/Quorva.rc")
 set_source_files_properties(${QV_RC} PROPERTIES OBJECT_DEPENDS
-  "${QV_ART_FILES};${QV_GEN_DIR}/strings.rc;${QV_GEN_DIR}/Quorva.ico;${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/Quorva.manifest")
+  "${QV_ART_FILES};${QV_GEN_DIR}/strings.rc;${QV_GEN_DIR}/Quorva.ico;${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/Quorva.manifest;${CMAKE_SOURCE_DIR}/res/Pickers.rc")
 
 add_executable(Quorva64 WIN32 "${CMAKE_SOURCE_DIR}/app/win/Main_win.cpp" ${QV_RC})
 add_dependencies(Quorva64 qv_strings qv_art)

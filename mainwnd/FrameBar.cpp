@@ -22,6 +22,21 @@ const FrameBarSpec& MainToolbarSpec() {
     return spec;
 }
 
+const FrameBarSpec& ViewBarSpec() {
+    static const FrameBarSpec spec{
+        {ID_VIEW_FOLDERS, ID_VIEW_FILTERS}, {}, u"", {ID_VIEW_FOLDERS, ID_VIEW_FILTERS}, 0};
+    return spec;
+}
+
+std::u16string CommandStringPart(std::u16string_view text, int part) {
+    for (int i = 0; i < part; ++i) {
+        const auto nl = text.find(u'\n');
+        if (nl == std::u16string_view::npos) return {};
+        text.remove_prefix(nl + 1);
+    }
+    return std::u16string(text.substr(0, text.find(u'\n')));
+}
+
 const std::vector<unsigned>& MainToolbarIcons() {
     static const std::vector<unsigned> icons{
         IDI_FULL_ACCESS,      IDI_READ_ONLY, IDI_NO_ACCESS,        IDI_VISIBLE,        IDI_EMPTY,

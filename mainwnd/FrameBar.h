@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct FrameBarSpec {
 
 // The main toolbar's sixteen buttons, its default layout, value "ToolBar" and help id 7061.
 const FrameBarSpec& MainToolbarSpec();
+// The view bar's two buttons, Folders and Filters; its layout is not saved.
+const FrameBarSpec& ViewBarSpec();
+// One line of a command's string "status text\ntool tip\ncustomize text": 0, 1 or 2; empty when
+// the string has no such line.
+std::u16string CommandStringPart(std::u16string_view text, int part);
 // The icon resource of each of the main toolbar's buttons, in the order of `available`.
 const std::vector<unsigned>& MainToolbarIcons();
 

@@ -64,6 +64,7 @@ std::vector<BarState> ReadBarState(IProfile& p, const std::vector<BarState>& def
         if (visible == 0 || visible == 1) it->visible = visible == 1;
         const bool mayBottom =
             std::find(bottomAllowed.begin(), bottomAllowed.end(), it->id) != bottomAllowed.end();
+        if (it->side == DockSide::Left) continue;
         if (side == 0 || (side == 1 && mayBottom)) it->side = static_cast<DockSide>(side);
     }
     return bars;

@@ -34,7 +34,8 @@ void WritePlacement(IProfile& profile, const SavedPlacement& placement);
 // work area; otherwise the saved size (cut to the work area less 20 pixels) centred in it.
 std::optional<PixelRect> RestoredRect(const SavedPlacement& saved, const PixelRect& workArea);
 
-enum class DockSide { Top = 0, Bottom = 1 };
+// Left is the view bar's fixed place: a bar docked there by default stays there.
+enum class DockSide { Top = 0, Bottom = 1, Left = 2 };
 
 struct BarState {
     unsigned id = 0;
@@ -45,7 +46,8 @@ struct BarState {
 
 // The saved state of the bars listed in `defaults`; a bar without a usable saved record keeps its
 // default, a record of a bar not listed is ignored, and a side a bar cannot take falls back to its
-// default (`bottomAllowed` lists the bars that may sit at the bottom).
+// default (`bottomAllowed` lists the bars that may sit at the bottom); a bar whose default side
+// is the left keeps it.
 std::vector<BarState> ReadBarState(IProfile& profile, const std::vector<BarState>& defaults,
                                    const std::vector<unsigned>& bottomAllowed);
 void WriteBarState(IProfile& profile, const std::vector<BarState>& bars);

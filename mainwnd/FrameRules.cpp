@@ -44,6 +44,19 @@ FocusTarget FocusSwitchTarget(bool someWindowHasFocus, bool focusOnUserList, boo
                                                                      : FocusTarget::View;
 }
 
+std::vector<BarState> DefaultBarStates(bool withViewBar) {
+    std::vector<BarState> bars{{ID_VIEW_TOOLBAR, true, DockSide::Top},
+                               {ID_VIEW_USER_LIST, false, DockSide::Top},
+                               {ID_VIEW_STATUS_BAR, true, DockSide::Bottom}};
+    if (withViewBar) bars.push_back({ID_VIEW_VIEW_BAR, true, DockSide::Left});
+    return bars;
+}
+
+const std::vector<unsigned>& BarsAllowedAtBottom() {
+    static const std::vector<unsigned> ids{ID_VIEW_TOOLBAR, ID_VIEW_USER_LIST};
+    return ids;
+}
+
 std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, std::uint32_t toolbarSize) {
     std::vector<BarMenuItem> menu;
     if (bar == BarKind::MainToolbar && shown.toolbar) {

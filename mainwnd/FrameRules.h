@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mainwnd/FramePlacement.h"
+
 namespace qv {
 
 enum class ShownView { Folders = 0, Filters = 1 };
@@ -48,6 +50,13 @@ struct BarsShown {
     bool viewBar = false;
     bool userList = false;
 };
+
+// The bars of the main window as they are before a saved state is read: the toolbar shown at the
+// top, the user list hidden at the top, the status bar at the bottom, and, when the main window has
+// one, the view bar shown on the left.
+std::vector<BarState> DefaultBarStates(bool withViewBar);
+// The bars that may be docked at the bottom.
+const std::vector<unsigned>& BarsAllowedAtBottom();
 
 std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, std::uint32_t toolbarSize);
 

@@ -9,6 +9,9 @@
 # key-coloured bitmaps take a pixel as opaque when most of its samples are covered.
 use strict;
 use warnings;
+use FindBin;
+use lib $FindBin::Bin;
+use IconWriter qw(icon_file write_file_atomic);
 
 my $dir = shift @ARGV;
 die "usage: gen_art.pl OUTDIR\n" unless defined $dir && !@ARGV;
@@ -202,6 +205,11 @@ sub drive_box {
 # ---- the command icons --------------------------------------------------------------------------
 
 my %icons = (
+    # The Attributes dialog: a folder whose tag lists a check and a cross, one value each.
+    147 => [folder($c{folder}, $c{dfolder}), ['rect', $c{dgrey}, 0.40, 0.38, 0.98, 0.98, 0.06],
+            ['rect', $c{paper}, 0.45, 0.43, 0.93, 0.93, 0.04],
+            place(0.49, 0.46, 0.22, check_mark($c{green}, $c{dgreen})), ['rect', $c{dgrey}, 0.73, 0.54, 0.89, 0.60],
+            place(0.50, 0.70, 0.20, no_entry()), ['rect', $c{dgrey}, 0.73, 0.77, 0.89, 0.83]],
     221 => [check_mark($c{green}, $c{dgreen})],
     224 => [glasses($c{dblue})],
     225 => [no_entry()],
@@ -260,39 +268,17 @@ sub render {
 
 sub write_file {
     my ($name, $bytes) = @_;
-    open(my $fh, '>:raw', "$dir/$name.tmp") or die "$name: $!\n";
-    print $fh $bytes;
-    close $fh or die "$name: $!\n";
-    rename "$dir/$name.tmp", "$dir/$name" or die "$name: $!\n";
+    write_file_atomic("$dir/$name", $bytes);
 }
 
-sub icon_file {
+# A command icon at every size; coverage becomes the alpha channel.
+sub command_icon {
     my ($shapes) = @_;
-    my @images;
-    for my $size (@ICON_SIZES) {
+    return icon_file(map {
+        my $size = $_;
         my $rows = render($size, $shapes);
-        my ($xor, $and) = ('', '');
-        my $stride = int(($size + 31) / 32) * 4;
-        for my $row (reverse @$rows) {
-            my @bits = (0) x ($stride * 8);
-            for my $px (0 .. $size - 1) {
-                my ($r, $g, $b, $a) = @{ $row->[$px] };
-                my $alpha = int(255 * $a + 0.5);
-                $xor .= pack('C4', $b, $g, $r, $alpha);
-                $bits[$px] = 1 if $alpha == 0;
-            }
-            $and .= pack('B*', join('', @bits));
-        }
-        push @images, pack('V l< l< v v V V l< l< V V', 40, $size, 2 * $size, 1, 32, 0,
-                           length($xor) + length($and), 0, 0, 0, 0) . $xor . $and;
-    }
-    my $offset = 6 + 16 * @ICON_SIZES;
-    my $head = pack('v v v', 0, 1, scalar @ICON_SIZES);
-    for my $i (0 .. $#ICON_SIZES) {
-        $head .= pack('C C C C v v V V', $ICON_SIZES[$i], $ICON_SIZES[$i], 0, 0, 1, 32, length $images[$i], $offset);
-        $offset += length $images[$i];
-    }
-    return $head . join('', @images);
+        [$size, [map { [map { [@$_[0 .. 2], int(255 * $_->[3] + 0.5)] } @$_] } @$rows]];
+    } @ICON_SIZES);
 }
 
 # A strip of pictures side by side as a 24-bit bitmap; pixels mostly uncovered take the key colour.
@@ -385,4 +371,4 @@ for my $scale (1, 2) {
     write_file("permission_states$suffix.bmp", strip_bitmap($s, $magenta, @perm));
     write_file("viewbar$suffix.bmp", strip_bitmap(32 * $scale, $magenta, $icons{241}, $icons{242}));
 }
-write_file("icon_$_.ico", icon_file($icons{$_})) for sort keys %icons;
+write_file("icon_$_.ico", command_icon($icons{$_})) for sort keys %icons;

@@ -7,6 +7,9 @@
 # supersampling, so that every size gets smooth edges from the same shapes.
 use strict;
 use warnings;
+use FindBin;
+use lib $FindBin::Bin;
+use IconWriter qw(icon_file write_file_atomic);
 
 my $out = shift @ARGV;
 die "usage: gen_icon.pl OUT.ico\n" unless defined $out && !@ARGV;
@@ -95,37 +98,4 @@ sub render {
     return \@rows;
 }
 
-# One icon image: BITMAPINFOHEADER (height doubled for the mask), BGRA rows bottom-up, then the
-# AND mask rows bottom-up, each padded to a 32-bit boundary; a set mask bit marks a clear pixel.
-sub icon_image {
-    my ($size, $rows) = @_;
-    my $xor = '';
-    my $and = '';
-    my $mask_stride = int(($size + 31) / 32) * 4;
-    for my $row (reverse @$rows) {
-        my @bits = (0) x ($mask_stride * 8);
-        for my $px (0 .. $size - 1) {
-            my ($r, $g, $b, $a) = @{ $row->[$px] };
-            $xor .= pack('C4', $b, $g, $r, $a);
-            $bits[$px] = 1 if $a == 0;
-        }
-        $and .= pack('B*', join('', @bits));
-    }
-    my $header = pack('V l< l< v v V V l< l< V V',
-                      40, $size, 2 * $size, 1, 32, 0, length($xor) + length($and), 0, 0, 0, 0);
-    return $header . $xor . $and;
-}
-
-my @images = map { icon_image($_, render($_)) } @SIZES;
-my $offset = 6 + 16 * @SIZES;
-my $dir = pack('v v v', 0, 1, scalar @SIZES);
-for my $i (0 .. $#SIZES) {
-    my $s = $SIZES[$i];
-    $dir .= pack('C C C C v v V V', $s, $s, 0, 0, 1, 32, length $images[$i], $offset);
-    $offset += length $images[$i];
-}
-
-open(my $fh, '>:raw', "$out.tmp") or die "$out: $!\n";
-print $fh $dir, @images;
-close $fh or die "$out: $!\n";
-rename "$out.tmp", $out or die "$out: $!\n";
+write_file_atomic($out, icon_file(map { [$_, render($_)] } @SIZES));

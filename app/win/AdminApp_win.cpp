@@ -221,7 +221,9 @@ public:
     int ShowAdvisor(unsigned id, int type, int def) override { return app_.advisor_.Show(id, type, def); }
     std::u16string HomeDir() override { return app_.folders_.GetHomeDir(); }
     std::u16string WorkingFolder() override { return app_.state_.workingFolder; }
-    bool ShouldUseViewBar() override { return false; }
+    // The core library gives every main window its view bar: nothing in the program's settings
+    // or the system turns it off.
+    bool ShouldUseViewBar() override { return true; }
     void RegisterAdminWnd(std::uintptr_t window) override { app_.adminWnd_ = window; }
     void UpdateStealthUninstallInfo(bool enable) override {
         // The program's entry among the installed programs is hidden while stealth mode is on.

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "framework/win/DialogHelp_win.h"
-#include "framework/win/DialogIcon_win.h"
 #include "framework/win/TabDlg_win.h"
 #include "base/win/WinStr.h"
 #include "lists/win/UserMgrDlg_win.h"
@@ -109,13 +107,15 @@ private:
 class PermissionsDlg : public TabDlg {
 public:
     PermissionsDlg(HWND owner, PermissionsFields& f, IPrompts& prompts, std::vector<PermPage*> pages)
-        : TabDlg(IDD_PERMISSIONS, IDC_TABS, owner), f_(f), prompts_(prompts), pages_(std::move(pages)) {
+        : TabDlg(IDD_PERMISSIONS, IDC_TABS, owner, IDI_PERMISSIONS),
+          f_(f),
+          prompts_(prompts),
+          pages_(std::move(pages)) {
         for (PermPage* p : pages_) AddPage(*p);
     }
 
 protected:
     bool OnInitDialog() override {
-        SetDialogIcon(hwnd_, IDI_PERMISSIONS);
         for (const auto& name : f_.userNames)
             SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(name)));
         SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_SETCURSEL, f_.shownUser, 0);
@@ -134,9 +134,6 @@ protected:
             return true;
         }
         return false;
-    }
-    bool OnDialogMessage(UINT msg, WPARAM wParam, LPARAM, INT_PTR& result) override {
-        return AnswerHelpRequest(hwnd_, IDD_PERMISSIONS, msg, wParam, result);
     }
 
 private:
@@ -195,11 +192,7 @@ bool RunPermissionsDialog(HWND owner, PermissionsFields& fields, IPrompts& promp
     std::vector<PermPage*> raw;
     for (auto& p : pages) raw.push_back(p.get());
     PermissionsDlg dlg(owner, working, prompts, raw);
-    dlg.SetFirstPage(static_cast<int>(fields.page));
-    if (dlg.DoModal() != IDOK) return false;
-    fields = working;
-    fields.page = static_cast<std::uint32_t>(dlg.FirstPage());
-    return true;
+    return RunTabDlgOnCopy(dlg, fields, working);
 }
 
 }  // namespace qv

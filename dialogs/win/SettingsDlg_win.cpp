@@ -5,7 +5,6 @@
 #include "dialogs/SettingsPages.h"
 #include "framework/DataExchange.h"
 #include "framework/win/DialogHelp_win.h"
-#include "framework/win/DialogIcon_win.h"
 #include "framework/win/TabDlg_win.h"
 #include "base/win/WinStr.h"
 #include "res/resource.h"
@@ -134,20 +133,6 @@ private:
     IPrompts& prompts_;
 };
 
-class SettingsDlg : public TabDlg {
-public:
-    explicit SettingsDlg(HWND owner) : TabDlg(IDD_SETTINGS, IDC_TABS, owner) {}
-
-protected:
-    bool OnInitDialog() override {
-        SetDialogIcon(hwnd_, IDI_SETTINGS);
-        return TabDlg::OnInitDialog();
-    }
-    bool OnDialogMessage(UINT msg, WPARAM wParam, LPARAM, INT_PTR& result) override {
-        return AnswerHelpRequest(hwnd_, IDD_SETTINGS, msg, wParam, result);
-    }
-};
-
 }  // namespace
 
 bool RunSettingsDialog(HWND owner, SettingsDialogFields& fields, IPrompts& prompts) {
@@ -155,13 +140,9 @@ bool RunSettingsDialog(HWND owner, SettingsDialogFields& fields, IPrompts& promp
     SettingsPageDlg protection(PageProtection, working, prompts), options(PageOptions, working, prompts),
         hotKey(PageHotKey, working, prompts), taskbar(PageTaskbarIcon, working, prompts),
         misc(PageMisc, working, prompts);
-    SettingsDlg dlg(owner);
+    TabDlg dlg(IDD_SETTINGS, IDC_TABS, owner, IDI_SETTINGS);
     for (SettingsPageDlg* page : {&protection, &options, &hotKey, &taskbar, &misc}) dlg.AddPage(*page);
-    dlg.SetFirstPage(static_cast<int>(fields.page));
-    if (dlg.DoModal() != IDOK) return false;
-    fields = working;
-    fields.page = static_cast<std::uint32_t>(dlg.FirstPage());
-    return true;
+    return RunTabDlgOnCopy(dlg, fields, working);
 }
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "framework/Document.h"
 #include "framework/win/App_win.h"
 #include "framework/win/ResourceStrings_win.h"
@@ -237,8 +239,10 @@ void FrameWnd::RecalcLayout() {
         status_.Layout();
         rc.bottom -= status_.Height();
     }
+    LayoutBars(rc);
     if (activeView_ && activeView_->Hwnd())
-        MoveWindow(activeView_->Hwnd(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+        MoveWindow(activeView_->Hwnd(), rc.left, rc.top, std::max(0L, rc.right - rc.left),
+                   std::max(0L, rc.bottom - rc.top), TRUE);
 }
 
 void FrameWnd::OnClose() {

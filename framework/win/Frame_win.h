@@ -80,7 +80,8 @@ public:
     // Brings every item of `menu` up to date (also used by tests).
     void UpdateMenu(HMENU menu);
 
-    virtual void RecalcLayout();
+    // Lays out the status bar, then the other bars (LayoutBars), then the shown view in what is left.
+    void RecalcLayout();
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -88,6 +89,9 @@ protected:
     virtual void OnClose();
     virtual void OnCommandMessage(WPARAM wParam, LPARAM lParam);
     virtual void OnInitMenuPopup(HMENU menu);
+    // Places the frame's bars inside `rc` (the client area above the status bar) and takes the
+    // room they use out of it.
+    virtual void LayoutBars(RECT& rc) { (void)rc; }
     virtual void OnMenuSelect(unsigned id, unsigned flags, HMENU menu);
     // Files dropped on the window: the first one is opened as the document.
     void OnDropFiles(HDROP drop);

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "base/win/WinStr.h"
+#include "framework/win/DialogHelp_win.h"
+#include "framework/win/DialogIcon_win.h"
 
 namespace qv {
 namespace {
@@ -23,6 +25,7 @@ TabDlg::~TabDlg() {
 }
 
 bool TabDlg::OnInitDialog() {
+    if (iconId_) SetDialogIcon(hwnd_, iconId_);
     HWND tab = TabControl();
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         TabPage& page = *pages_[i];
@@ -132,6 +135,7 @@ void TabDlg::OnCancel() {
 
 bool TabDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     if (OnDialogMessage(msg, wParam, lParam, result)) return true;
+    if (helpId_ && AnswerHelpRequest(hwnd_, helpId_, msg, wParam, result)) return true;
     if (msg == WM_NOTIFY) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->hwndFrom != TabControl()) return false;

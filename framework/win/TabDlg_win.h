@@ -53,6 +53,10 @@ public:
 
     TabDlg(unsigned templateId, int tabControlId, HWND parent)
         : Dialog(templateId, parent), tabId_(tabControlId) {}
+    // A dialog of the program's own: `iconId` is its icon, and its Help button and F1 ask for the
+    // help page of its template id.
+    TabDlg(unsigned templateId, int tabControlId, HWND parent, unsigned iconId)
+        : Dialog(templateId, parent), tabId_(tabControlId), iconId_(iconId), helpId_(templateId) {}
     TabDlg(std::vector<WORD> memoryTemplate, int tabControlId, HWND parent)
         : Dialog(std::move(memoryTemplate), parent), tabId_(tabControlId) {}
     ~TabDlg() override;
@@ -88,11 +92,24 @@ private:
     bool OnKey(const MSG& msg);
 
     int tabId_;
+    unsigned iconId_ = 0;
+    unsigned helpId_ = 0;
     std::vector<TabPage*> pages_;
     int firstPage_ = 0;
     int current_ = -1;
     HHOOK hook_ = nullptr;
 };
+
+// Runs `dialog`, whose pages edit `working`, a copy of `fields`, from the page `fields.page`. On
+// OK `fields` takes the copy and the page that was current; on Cancel it stays as it was.
+template <class Fields>
+bool RunTabDlgOnCopy(TabDlg& dialog, Fields& fields, const Fields& working) {
+    dialog.SetFirstPage(static_cast<int>(fields.page));
+    if (dialog.DoModal() != IDOK) return false;
+    fields = working;
+    fields.page = static_cast<decltype(fields.page)>(dialog.FirstPage());
+    return true;
+}
 
 // A tab's label: the text cut to 39 characters.
 std::u16string TabLabel(const std::u16string& text);

@@ -19,8 +19,6 @@ namespace qv {
 
 namespace {
 
-const std::vector<unsigned> kBottomAllowed{ID_VIEW_TOOLBAR, ID_VIEW_USER_LIST};
-
 bool PathIsFile(const std::u16string& path) {
     const DWORD a = GetFileAttributesW(W(path));
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -69,13 +67,6 @@ private:
     CMainFrame& frame_;
 };
 
-// The special-folder picker that another part of the program brings: until it is there, asking
-// for it changes nothing.
-class CMainFrame::NoDialogs : public ISpecialFolderPicker {
-public:
-    bool PickSpecialFolder(int&, std::u16string&) override { return false; }
-};
-
 // What a new document does to the frame's data; reading and writing stay with the document.
 class CMainFrame::FrameContent : public IDocumentContent {
 public:
@@ -91,7 +82,8 @@ private:
 CMainFrame::CMainFrame(IMainFrameHost& host)
     : host_(host),
       filePicker_(std::make_unique<FilePicker>(*this)),
-      noDialogs_(std::make_unique<NoDialogs>()) {
+      specialPaths_([this] { return host_.HomeDir(); }, [this] { return host_.WorkingFolder(); }),
+      specialPicker_([this] { return hwnd_; }, specialPaths_, host_.Prompts().Strings()) {
     filterDialogs_ = std::make_unique<WinFilterDialogs>(WinFilterDialogs::Services{
         [this] { return hwnd_; }, host_.Prompts(), [this] { return model_->users.ShownNames(); },
         [this] { return model_->users.CurrentUser(); }, filterPlacement_});
@@ -101,7 +93,7 @@ CMainFrame::CMainFrame(IMainFrameHost& host)
     model_->users.AddStore(model_->tree);
     model_->users.AddStore(model_->filters);
     commands_ = std::make_unique<FolderCommands>(FolderCommandServices{
-        model_->tree, host_.Prompts(), host_.UnlockingPassword(), *noDialogs_, *filePicker_});
+        model_->tree, host_.Prompts(), host_.UnlockingPassword(), specialPicker_, *filePicker_});
     title_ = std::make_unique<CTitleBar>(
         host_.Prompts().Strings().Get(IDS_TITLE_BASE),
         std::vector<unsigned>{ID_TITLE_DOCUMENT, ID_TITLE_MODIFIED, ID_TITLE_EXTRA});
@@ -149,10 +141,11 @@ std::unique_ptr<CAdminViewFolders> CMainFrame::MakeFoldersView() {
     return view;
 }
 
-std::vector<BarState> CMainFrame::DefaultBars() const {
-    return {{ID_VIEW_TOOLBAR, true, DockSide::Top},
-            {ID_VIEW_USER_LIST, false, DockSide::Top},
-            {ID_VIEW_STATUS_BAR, true, DockSide::Bottom}};
+void CMainFrame::ShowButtonPrompt(unsigned id) {
+    if (id)
+        SetMessageText(MessageString(id));
+    else
+        SetIdleMessageText();
 }
 
 bool CMainFrame::OnCreate() {
@@ -170,21 +163,25 @@ bool CMainFrame::OnCreate() {
         CMainTB::Site{[this] { RecalcLayout(); },
                       [this](POINT pt) { ShowContextMenuOf(BarKind::MainToolbar, pt); },
                       [this](unsigned helpId) { ShowDialogHelp(hwnd_, helpId); },
-                      [this](unsigned id) {
-                          // The fly-by text of a button is its status prompt.
-                          if (id)
-                              SetMessageText(MessageString(id));
-                          else
-                              SetIdleMessageText();
-                      }});
+                      [this](unsigned id) { ShowButtonPrompt(id); }});
     if (toolbar_->Create(hwnd_, ID_VIEW_TOOLBAR)) toolbar_->Rebuild(host_.Options().toolbarSize);
+
+    // The view bar, where the main window has one; like the toolbar it is not required.
+    const bool useViewBar = host_.ShouldUseViewBar();
+    if (useViewBar) {
+        viewBar_ = std::make_unique<CViewBar>(
+            host_.Prompts().Strings(),
+            CViewBar::Site{[this](POINT pt) { ShowContextMenuOf(BarKind::ViewBar, pt); },
+                           [this](unsigned id) { ShowButtonPrompt(id); }});
+        if (!viewBar_->Create(hwnd_, ID_VIEW_VIEW_BAR)) viewBar_.reset();
+    }
 
     userListBar_ = std::make_unique<CUserListBar>(
         model_->users, [this](POINT pt) { ShowContextMenuOf(BarKind::UserListBar, pt); });
     if (!userListBar_->Create(hwnd_, ID_VIEW_USER_LIST)) return false;
     SetWindowTextW(userListBar_->Hwnd(), W(host_.Prompts().Strings().Get(IDS_USER_LIST_NAME)));
 
-    bars_ = ReadBarState(host_.Profile(), DefaultBars(), kBottomAllowed);
+    bars_ = ReadBarState(host_.Profile(), DefaultBarStates(viewBar_ != nullptr), BarsAllowedAtBottom());
     for (const BarState& b : bars_) ShowBar(b.id, b.visible);
     ArrangeMenus(false);
     host_.RegisterAdminWnd(reinterpret_cast<std::uintptr_t>(hwnd_));
@@ -333,6 +330,8 @@ HMENU CMainFrame::BuildBarsMenu(BarKind bar) {
     shown.toolbar = BarVisible(ID_VIEW_TOOLBAR);
     shown.statusBar = BarVisible(ID_VIEW_STATUS_BAR);
     shown.userList = BarVisible(ID_VIEW_USER_LIST);
+    shown.viewBarExists = viewBar_ != nullptr;
+    shown.viewBar = BarVisible(ID_VIEW_VIEW_BAR);
     std::function<HMENU(const std::vector<BarMenuItem>&)> build = [&](const std::vector<BarMenuItem>& items) {
         HMENU menu = CreatePopupMenu();
         for (const BarMenuItem& item : items) {
@@ -452,7 +451,7 @@ CommandTable CMainFrame::FrameCommands() {
                      nullptr});
     t.push_back({ID_SWITCH_FOCUS, [this] { SwitchFocus(); },
                  [this](CmdUI& ui) { ui.Enable(BarVisible(ID_VIEW_USER_LIST)); }});
-    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_USER_LIST})
+    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_USER_LIST, ID_VIEW_VIEW_BAR})
         t.push_back({id, [this, id] { ShowBar(id, !BarVisible(id)); },
                      [this, id](CmdUI& ui) { ui.SetCheck(BarVisible(id) ? 1 : 0); }});
     const unsigned sizes[] = {ID_TOOLBAR_SMALL, ID_TOOLBAR_MEDIUM, ID_TOOLBAR_LARGE};
@@ -574,6 +573,7 @@ void CMainFrame::OnIdleUpdate() {
         ++titleSets_;
     }
     if (toolbar_ && toolbar_->Hwnd()) toolbar_->UpdateButtons(*this);
+    if (viewBar_) viewBar_->UpdateButtons(*this);
     FrameWnd::OnIdleUpdate();
 }
 
@@ -582,18 +582,12 @@ std::u16string CMainFrame::MessageString(unsigned id) const {
     return FrameWnd::MessageString(prompt == 0 ? AFX_IDS_IDLEMESSAGE : prompt);
 }
 
-void CMainFrame::RecalcLayout() {
-    if (!hwnd_) return;
-    RECT rc{};
-    GetClientRect(hwnd_, &rc);
-    if (status_.Hwnd()) {
-        SendMessageW(status_.Hwnd(), WM_SIZE, 0, 0);
-        status_.Layout();
-        rc.bottom -= status_.Height();
-    }
+void CMainFrame::LayoutBars(RECT& rc) {
     for (const BarState& b : bars_) {
         HWND bar = GetDlgItem(hwnd_, static_cast<int>(b.id));
-        if (!bar || b.id == ID_VIEW_STATUS_BAR || !(GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE)) continue;
+        if (!bar || b.id == ID_VIEW_STATUS_BAR || b.side == DockSide::Left ||
+            !(GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE))
+            continue;
         const int height = b.id == ID_VIEW_TOOLBAR ? toolbar_->Height() : userListBar_->Height();
         if (b.side == DockSide::Top) {
             MoveWindow(bar, rc.left, rc.top, rc.right - rc.left, height, TRUE);
@@ -603,9 +597,11 @@ void CMainFrame::RecalcLayout() {
             MoveWindow(bar, rc.left, rc.bottom, rc.right - rc.left, height, TRUE);
         }
     }
-    if (ActiveView() && ActiveView()->Hwnd())
-        MoveWindow(ActiveView()->Hwnd(), rc.left, rc.top, rc.right - rc.left,
-                   std::max(0L, rc.bottom - rc.top), TRUE);
+    // The view bar takes the left edge of what the other bars leave.
+    if (const int width = viewBar_ ? viewBar_->Width() : 0; width > 0) {
+        MoveWindow(viewBar_->Hwnd(), rc.left, rc.top, width, std::max(0L, rc.bottom - rc.top), TRUE);
+        rc.left += width;
+    }
 }
 
 void CMainFrame::OnInitMenuPopup(HMENU menu) {
@@ -695,6 +691,8 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             LRESULT result = 0;
             if (toolbar_ && hdr.hwndFrom == toolbar_->Hwnd() && toolbar_->OnNotify(hdr, result))
                 return result;
+            if (viewBar_ && hdr.hwndFrom == viewBar_->Hwnd() && viewBar_->OnNotify(hdr, result))
+                return result;
             if (hdr.code == TTN_GETDISPINFOW) return 0;
             return Default(msg, wParam, lParam);
         }
@@ -702,6 +700,7 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             HWND from = reinterpret_cast<HWND>(wParam);
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (toolbar_ && from == toolbar_->Hwnd()) ShowContextMenuOf(BarKind::MainToolbar, pt);
+            if (viewBar_ && from == viewBar_->Hwnd()) ShowContextMenuOf(BarKind::ViewBar, pt);
             return 0;
         }
         case WM_QUERYENDSESSION:

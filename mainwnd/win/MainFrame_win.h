@@ -24,8 +24,10 @@
 #include "mainwnd/TitleBar.h"
 #include "mainwnd/win/ToolBar_win.h"
 #include "mainwnd/win/UserListBar_win.h"
+#include "mainwnd/win/ViewBar_win.h"
 #include "tree/FolderCommands.h"
 #include "tree/win/FoldersView_win.h"
+#include "tree/win/SpecialFolderDlg_win.h"
 
 namespace qv {
 
@@ -64,6 +66,8 @@ public:
     CAdminViewFilters* FiltersView() const { return filters_.get(); }
     CMainTB& ToolBar() { return *toolbar_; }
     CUserListBar& UserListBar() { return *userListBar_; }
+    // The view bar; none when the main window has no view bar.
+    CViewBar* ViewBar() const { return viewBar_.get(); }
     ShownView CurrentView() const { return currentView_; }
 
     void SwitchView(ShownView view);
@@ -90,7 +94,6 @@ public:
     bool PreTranslateMessage(MSG& msg) override;
     void OnIdleUpdate() override;
     std::u16string MessageString(unsigned id) const override;
-    void RecalcLayout() override;
     // How often the window title was set (tests check that it is set only on a change).
     int TitleSets() const { return titleSets_; }
 
@@ -98,10 +101,10 @@ protected:
     bool OnCreate() override;
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnInitMenuPopup(HMENU menu) override;
+    void LayoutBars(RECT& rc) override;
 
 private:
     class FilePicker;
-    class NoDialogs;
     class FrameContent;
 
     // IFolderTreeHost
@@ -131,13 +134,15 @@ private:
     void OnFoldersInitialUpdate();
     LRESULT OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void SavePlacementAndBars();
-    std::vector<BarState> DefaultBars() const;
+    // The fly-by text of a bar's button under the pointer (0: the pointer left the buttons).
+    void ShowButtonPrompt(unsigned id);
     void ShowContextMenuOf(BarKind bar, POINT screen);
     void SwitchFocus();
 
     IMainFrameHost& host_;
     std::unique_ptr<FilePicker> filePicker_;
-    std::unique_ptr<NoDialogs> noDialogs_;
+    WinSpecialFolderPaths specialPaths_;
+    WinSpecialFolderPicker specialPicker_;
     FilterEditorPlacement filterPlacement_;
     std::unique_ptr<WinFilterDialogs> filterDialogs_;
     WinAccounts accounts_;
@@ -148,6 +153,7 @@ private:
     std::unique_ptr<CAdminViewFilters> filters_;
     std::unique_ptr<CMainTB> toolbar_;
     std::unique_ptr<CUserListBar> userListBar_;
+    std::unique_ptr<CViewBar> viewBar_;
     std::unique_ptr<CTitleBar> title_;
     std::vector<BarState> bars_;
     ShownView currentView_ = ShownView::Folders;

@@ -24,6 +24,11 @@ public:
         if (((SendMessageW(bar_, TB_GETSTATE, Id(), 0) & TBSTATE_CHECKED) != 0) != (state != 0))
             SendMessageW(bar_, TB_CHECKBUTTON, Id(), MAKELPARAM(state ? TRUE : FALSE, 0));
     }
+    // A radio mark shows as the pressed look of the button.
+    void SetRadio(bool on) override {
+        CmdUI::SetRadio(on);
+        SetCheck(on ? 1 : 0);
+    }
     void SetText(std::u16string_view) override {}
 
 private:
@@ -50,18 +55,6 @@ bool CMainTB::Create(HWND parent, unsigned id) {
     if (!hwnd_) return false;
     SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     return true;
-}
-
-std::u16string CMainTB::StringPart(unsigned id, int part) const {
-    std::u16string s = strings_.Get(id);
-    for (int i = 0; i < part; ++i) {
-        const auto nl = s.find(u'\n');
-        if (nl == std::u16string::npos) return {};
-        s.erase(0, nl + 1);
-    }
-    const auto nl = s.find(u'\n');
-    if (nl != std::u16string::npos) s.resize(nl);
-    return s;
 }
 
 void CMainTB::Rebuild(std::uint32_t toolbarSize) {
@@ -144,16 +137,48 @@ void CMainTB::Customize() {
     SendMessageW(hwnd_, TB_CUSTOMIZE, 0, 0);
 }
 
-void CMainTB::UpdateButtons(CmdTarget& router) {
-    if (!IsWindowVisible(hwnd_)) return;
-    const int count = static_cast<int>(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+void UpdateToolbarButtons(HWND bar, CmdTarget& router) {
+    if (!bar || !IsWindowVisible(bar)) return;
+    const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
         TBBUTTON t{};
-        SendMessageW(hwnd_, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&t));
+        SendMessageW(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&t));
         if (t.fsStyle & BTNS_SEP) continue;
-        ButtonCmdUI ui(hwnd_, static_cast<unsigned>(t.idCommand));
+        ButtonCmdUI ui(bar, static_cast<unsigned>(t.idCommand));
         router.UpdateItem(ui);
     }
+}
+
+bool OnCommonBarNotify(const BarNotifySite& site, NMHDR& hdr, LRESULT& result) {
+    switch (hdr.code) {
+        case TBN_GETINFOTIPW: {
+            auto& tip = reinterpret_cast<NMTBGETINFOTIPW&>(hdr);
+            site.tipBuffer = CommandStringPart(site.strings.Get(static_cast<unsigned>(tip.iItem)), 1);
+            if (tip.pszText && tip.cchTextMax > 0) lstrcpynW(tip.pszText, W(site.tipBuffer), tip.cchTextMax);
+            result = 0;
+            return true;
+        }
+        case TBN_HOTITEMCHANGE: {
+            auto& nm = reinterpret_cast<NMTBHOTITEM&>(hdr);
+            if (site.hotButton)
+                site.hotButton((nm.dwFlags & HICF_LEAVING) ? 0 : static_cast<unsigned>(nm.idNew));
+            result = 0;
+            return true;
+        }
+        case NM_RCLICK: {
+            POINT pt{};
+            GetCursorPos(&pt);
+            if (site.contextMenu) site.contextMenu(pt);
+            result = TRUE;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void CMainTB::UpdateButtons(CmdTarget& router) {
+    UpdateToolbarButtons(hwnd_, router);
 }
 
 int CMainTB::Height() const {
@@ -190,7 +215,7 @@ bool CMainTB::OnNotify(NMHDR& hdr, LRESULT& result) {
             nm.tbButton.idCommand = static_cast<int>(id);
             nm.tbButton.fsState = TBSTATE_ENABLED;
             nm.tbButton.fsStyle = BTNS_BUTTON;
-            customizeText_ = StringPart(id, 2);
+            customizeText_ = CommandStringPart(strings_.Get(id), 2);
             if (nm.pszText && nm.cchText > 0) {
                 lstrcpynW(nm.pszText, W(customizeText_), nm.cchText);
                 nm.cchText = lstrlenW(nm.pszText);
@@ -211,29 +236,8 @@ bool CMainTB::OnNotify(NMHDR& hdr, LRESULT& result) {
             if (site_.help) site_.help(spec.helpId);
             result = 0;
             return true;
-        case TBN_GETINFOTIPW: {
-            auto& nm = reinterpret_cast<NMTBGETINFOTIPW&>(hdr);
-            tipText_ = StringPart(static_cast<unsigned>(nm.iItem), 1);
-            if (nm.pszText && nm.cchTextMax > 0) lstrcpynW(nm.pszText, W(tipText_), nm.cchTextMax);
-            result = 0;
-            return true;
-        }
-        case TBN_HOTITEMCHANGE: {
-            auto& nm = reinterpret_cast<NMTBHOTITEM&>(hdr);
-            if (site_.hotButton)
-                site_.hotButton((nm.dwFlags & HICF_LEAVING) ? 0 : static_cast<unsigned>(nm.idNew));
-            result = 0;
-            return true;
-        }
-        case NM_RCLICK: {
-            POINT pt{};
-            GetCursorPos(&pt);
-            if (site_.contextMenu) site_.contextMenu(pt);
-            result = TRUE;
-            return true;
-        }
         default:
-            return false;
+            return OnCommonBarNotify({strings_, tipText_, site_.hotButton, site_.contextMenu}, hdr, result);
     }
 }
 

@@ -17,6 +17,20 @@
 
 namespace qv {
 
+// Brings the buttons of toolbar `bar` up to date (enabled, checked) from their commands' update
+// handlers; nothing while the bar is hidden.
+void UpdateToolbarButtons(HWND bar, CmdTarget& router);
+// What every bar of the frame answers alike: a button's tool tip (the second line of its
+// command's string, kept in `tipBuffer`), the button under the pointer, and the right click that
+// opens the bars' context menu. True when `hdr` was one of these (`result` set).
+struct BarNotifySite {
+    const IStrings& strings;
+    std::u16string& tipBuffer;
+    const std::function<void(unsigned id)>& hotButton;
+    const std::function<void(POINT)>& contextMenu;
+};
+bool OnCommonBarNotify(const BarNotifySite& site, NMHDR& hdr, LRESULT& result);
+
 class CMainTB {
 public:
     struct Site {
@@ -50,8 +64,6 @@ public:
     bool OnNotify(NMHDR& hdr, LRESULT& result);
 
 private:
-    std::u16string StringPart(unsigned id, int part) const;
-
     const IStrings& strings_;
     IProfile& profile_;
     Site site_;

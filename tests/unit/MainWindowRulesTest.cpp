@@ -239,6 +239,37 @@ TEST(FrameRules, BarsContextMenus) {
               (std::vector<unsigned>{59392, 59393, 59402, 59396}));
 }
 
+TEST(ViewBar, TwoViewButtonsWithTheirToolTipsAndAFixedPlaceOnTheLeft) {
+    EXPECT_EQ(ApplyLayout(ViewBarSpec(), ViewBarSpec().defaultLayout),
+              (std::vector<ToolButton>{{ID_VIEW_FOLDERS, 0, false}, {ID_VIEW_FILTERS, 1, false}}));
+    EXPECT_TRUE(ViewBarSpec().valueName.empty()) << "its layout is not saved";
+    struct Case {
+        std::u16string_view text;
+        int part;
+        std::u16string want;
+    };
+    const Case cases[] = {{u"Show the list of filters\nView Filters", 1, u"View Filters"},
+                          {u"Show the list of filters\nView Filters", 0, u"Show the list of filters"},
+                          {u"Show the list of filters\nView Filters", 2, u""},
+                          {u"a\nb\nc\nd", 2, u"c"},
+                          {u"", 0, u""}};
+    for (const Case& c : cases) EXPECT_EQ(CommandStringPart(c.text, c.part), c.want) << c.part;
+
+    EXPECT_EQ(DefaultBarStates(false).size(), 3u);
+    const std::vector<BarState> withViewBar = DefaultBarStates(true);
+    ASSERT_EQ(withViewBar.size(), 4u);
+    EXPECT_EQ(withViewBar[3], (BarState{ID_VIEW_VIEW_BAR, true, DockSide::Left}));
+    // A saved state may hide the view bar but never moves it off the left side.
+    for (int docking : {0, 1, 2, 9}) {
+        MemoryProfile profile;
+        WriteBarState(profile, {{ID_VIEW_VIEW_BAR, false, DockSide::Top}});
+        profile.WriteInt(u"Control Bars-Bar0", u"Docking", docking);
+        const std::vector<BarState> read = ReadBarState(profile, withViewBar, BarsAllowedAtBottom());
+        EXPECT_EQ(read[3], (BarState{ID_VIEW_VIEW_BAR, false, DockSide::Left})) << docking;
+        EXPECT_EQ(read[0], withViewBar[0]);
+    }
+}
+
 TEST(CommandTables, ARegisteredTableRunsAndUpdatesEachRow) {
     CmdTarget target;
     std::vector<unsigned> ran;

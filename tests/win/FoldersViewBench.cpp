@@ -15,6 +15,7 @@
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
+#include "support/ProgramProcess.h"
 
 namespace qv::test {
 namespace {
@@ -90,31 +91,6 @@ TEST_F(FoldersViewBench, DISABLED_Expand10000Subfolders) {
     RecordProperty("bare_loop_seconds", std::to_string(bare));
 }
 
-struct Found {
-    DWORD process;
-    const wchar_t* cls;
-    HWND hwnd = nullptr;
-};
-
-HWND VisibleWindowOf(DWORD process, const wchar_t* cls) {
-    Found f{process, cls};
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* found = reinterpret_cast<Found*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(h, &pid);
-            wchar_t name[64] = {};
-            GetClassNameW(h, name, 64);
-            if (pid == found->process && IsWindowVisible(h) && lstrcmpW(name, found->cls) == 0) {
-                found->hwnd = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&f));
-    return f.hwnd;
-}
-
 // Seconds from the start of `commandLine` until `ready` finds the window, polling every millisecond.
 double TimeToWindow(std::wstring commandLine, PROCESS_INFORMATION& pi,
                     const std::function<HWND(DWORD)>& ready) {
@@ -145,33 +121,21 @@ TEST(StartupBench, DISABLED_ToAnIdleMainWindowAgainstNotepad) {
     End(notepad);
 
     // The master password is part of every start; the time spent typing it is left out.
-    const std::u16string exe = prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe");
-    PROCESS_INFORMATION program{};
-    HWND gate = nullptr;
-    const double toGate = TimeToWindow(L"\"" + std::wstring(W(exe)) + L"\"", program, [&](DWORD pid) {
-        gate = VisibleWindowOf(pid, L"#32770");
-        return gate && GetDlgItem(gate, IDCANCEL) ? gate : nullptr;
-    });
+    LARGE_INTEGER begin, gateShown;
+    QueryPerformanceCounter(&begin);
+    ProgramProcess program(prefix);
+    ASSERT_TRUE(program.Started());
+    HWND gate = program.WaitForGate(30000, 1);
+    QueryPerformanceCounter(&gateShown);
     ASSERT_NE(gate, nullptr);
-    SendMessageW(GetDlgItem(gate, IDC_PW_NEW), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(W(kTestMasterPassword)));
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
-    PostMessageW(gate, WM_COMMAND, IDOK, 0);
-    HWND main = nullptr;
-    for (int i = 0; i < 30000 && !main; ++i) {
-        main = VisibleWindowOf(program.dwProcessId, L"QuorvaMainWnd32");
-        if (!main) Sleep(1);
-    }
-    ASSERT_NE(main, nullptr);
-    SendMessageW(main, WM_NULL, 0, 0);  // answered once the start-up is over
+    ProgramProcess::AnswerGate(gate);
+    HWND main = program.WaitForMainWindow(30000, 1);
     QueryPerformanceCounter(&end);
-    const double programSeconds = toGate + Seconds(start, end);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 100 && WaitForSingleObject(program.hProcess, 50) == WAIT_TIMEOUT; ++i)
-        if (HWND box = VisibleWindowOf(program.dwProcessId, L"#32770"))
-            PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
-    End(program);
+    ASSERT_NE(main, nullptr);
+    const double programSeconds = Seconds(begin, gateShown) + Seconds(start, end);
+    program.Close(main);
     std::printf(
         "start-up: Quorva64.exe %.3f s to an idle main window, notepad %.3f s to a visible window, "
         "ratio %.2f\n",

@@ -3,10 +3,12 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/win/WinStr.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
@@ -192,6 +194,67 @@ TEST_F(MainFrameDialogs, SettingsAndPermissionsOpenTheirDialogs) {
         EXPECT_TRUE(app->Options() == before);
         EXPECT_FALSE(doc->IsModified());
     }
+}
+
+std::u16string ListLine(HWND list, int line) {
+    wchar_t buf[260] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buf));
+    return U(buf);
+}
+
+// Go to Special Folder lists the special folders of this system; the one picked is selected in the
+// tree, and the next time the picker opens on it.
+TEST_F(MainFrameDialogs, GoToSpecialFolderSelectsThePickedFolderAndRemembersIt) {
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    std::u16string caption, shownPath;
+    std::vector<std::u16string> lines;
+    DialogScript script;
+    script.Then([&](HWND d) {
+        caption = WindowText(d);
+        HWND list = GetDlgItem(d, IDC_SPECIAL_FOLDER_LIST);
+        const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) lines.push_back(ListLine(list, i));
+        const LRESULT line = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(L"Windows"));
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_SPECIAL_FOLDER_LIST, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+        shownPath = DialogScript::Text(d, IDC_SPECIAL_FOLDER_PATH);
+        DialogScript::Click(d, IDOK);
+    });
+    Command(ID_GOTO_SPECIAL_FOLDER);
+    Pump();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(script.unscripted, 0);
+    EXPECT_EQ(caption, u"Go to Special Folder");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], u"Desktop");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), u"Quorvane Installation Folder"), lines.end());
+    EXPECT_TRUE(EqualsNoCase(shownPath, U(windows)));
+    FolderTree& tree = frame->Model().tree;
+    ASSERT_NE(tree.SelectedNode(), nullptr);
+    EXPECT_TRUE(EqualsNoCase(tree.FilePath(*tree.SelectedNode()), U(windows)));
+    HWND view = frame->FoldersView()->Tree();
+    EXPECT_EQ(frame->FoldersView()->NodeOf(TreeView_GetSelection(view)), tree.SelectedNode());
+    EXPECT_FALSE(doc->IsModified()) << "going somewhere changes nothing";
+
+    // Opened again, it shows the folder picked last; Cancel leaves the selection.
+    FolderNode* before = tree.SelectedNode();
+    tree.SelectNode(tree.Computer());
+    std::u16string selected;
+    DialogScript again;
+    again.Then([&](HWND d) {
+        HWND list = GetDlgItem(d, IDC_SPECIAL_FOLDER_LIST);
+        selected = ListLine(list, static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
+        DialogScript::Click(d, IDCANCEL);
+    });
+    Command(ID_GOTO_SPECIAL_FOLDER);
+    Pump();
+    EXPECT_TRUE(again.Done());
+    EXPECT_EQ(selected, u"Windows");
+    EXPECT_EQ(tree.SelectedNode(), tree.Computer());
+    EXPECT_NE(before, tree.Computer());
 }
 
 // Removing a user renumbers the ones after him in the tree and the filters, and the combo box shows

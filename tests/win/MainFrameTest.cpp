@@ -117,10 +117,12 @@ TEST_F(MainFrameWindow, MenusFollowTheShownView) {
         GetMenuItemInfoW(view, inFilters ? ID_VIEW_FILTERS : ID_VIEW_FOLDERS, FALSE, &mii);
         EXPECT_TRUE((mii.fState & MFS_CHECKED) && (mii.fType & MFT_RADIOCHECK));
     }
-    // A menu pops up: "E&xport working set..." and "&View Bar" are gone from then on.
+    // A menu pops up: "E&xport working set..." is gone from then on; "&View Bar" stays, as the
+    // window has its view bar.
+    ASSERT_NE(frame->ViewBar(), nullptr);
     SendMessageW(frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, 0)), 0);
     EXPECT_EQ(GetMenuState(bar, ID_EXPORT_WORKING_SET, MF_BYCOMMAND), UINT(-1));
-    EXPECT_EQ(GetMenuState(bar, ID_VIEW_VIEW_BAR, MF_BYCOMMAND), UINT(-1));
+    EXPECT_NE(GetMenuState(bar, ID_VIEW_VIEW_BAR, MF_BYCOMMAND), UINT(-1));
 }
 
 TEST_F(MainFrameWindow, KeysGoThroughTheShownViewsTableThenTheFrames) {
@@ -431,7 +433,7 @@ TEST_F(MainFrameWindow, BarsShowAndHideAndTabMovesTheFocus) {
     std::vector<UINT> ids;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
     EXPECT_EQ(ids, (std::vector<UINT>{UINT(-1), ID_CUSTOMIZE_TOOLBAR, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                                      ID_VIEW_USER_LIST}));
+                                      ID_VIEW_VIEW_BAR, ID_VIEW_USER_LIST}));
     EXPECT_TRUE(GetMenuState(menu, ID_VIEW_USER_LIST, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(GetSubMenu(menu, 0), ID_TOOLBAR_SMALL, MF_BYCOMMAND) & MF_CHECKED);
     DestroyMenu(menu);
@@ -444,6 +446,78 @@ TEST_F(MainFrameWindow, BarsShowAndHideAndTabMovesTheFocus) {
         Command(id);
         EXPECT_EQ(frame->BarVisible(id), before);
     }
+}
+
+TEST_F(MainFrameWindow, ViewBarSwitchesViewsAndIsShownOrHiddenAsLeft) {
+    ASSERT_NE(frame->ViewBar(), nullptr);
+    HWND bar = GetDlgItem(frame->Hwnd(), ID_VIEW_VIEW_BAR);
+    ASSERT_EQ(bar, frame->ViewBar()->Hwnd());
+    ASSERT_TRUE(frame->BarVisible(ID_VIEW_VIEW_BAR)) << "shown at first";
+    ASSERT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 2);
+    TBBUTTON first{}, second{};
+    SendMessageW(bar, TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&first));
+    SendMessageW(bar, TB_GETBUTTON, 1, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(first.idCommand, ID_VIEW_FOLDERS);
+    EXPECT_EQ(second.idCommand, ID_VIEW_FILTERS);
+    EXPECT_EQ(WindowText(bar), u"View Bar");
+
+    // On the left, between the toolbar and the status bar, with the shown view to its right.
+    auto rectIn = [&](HWND w) {
+        RECT rc{};
+        GetWindowRect(w, &rc);
+        MapWindowPoints(nullptr, frame->Hwnd(), reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    const RECT barRect = rectIn(bar);
+    const RECT toolbarRect = rectIn(GetDlgItem(frame->Hwnd(), ID_VIEW_TOOLBAR));
+    const RECT viewRect = rectIn(frame->FoldersView()->Hwnd());
+    EXPECT_EQ(barRect.left, 0);
+    EXPECT_EQ(barRect.top, toolbarRect.bottom);
+    EXPECT_EQ(viewRect.left, barRect.right);
+    EXPECT_EQ(viewRect.top, barRect.top);
+    // The buttons stand in a column, each as wide as a 32-pixel picture and its border.
+    RECT b0{}, b1{};
+    SendMessageW(bar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&b0));
+    SendMessageW(bar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&b1));
+    EXPECT_EQ(b1.left, b0.left);
+    EXPECT_GE(b1.top, b0.bottom);
+    EXPECT_LE(b0.right - b0.left, barRect.right - barRect.left);
+    EXPECT_GE(b0.right - b0.left, 32 + 7);
+
+    // A click on the Filters button shows the filters; the button of the shown view is checked.
+    Pump();
+    EXPECT_TRUE(SendMessageW(bar, TB_ISBUTTONCHECKED, ID_VIEW_FOLDERS, 0));
+    const POINT at{(b1.left + b1.right) / 2, (b1.top + b1.bottom) / 2};
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Pump();
+    EXPECT_EQ(frame->CurrentView(), ShownView::Filters);
+    EXPECT_TRUE(SendMessageW(bar, TB_ISBUTTONCHECKED, ID_VIEW_FILTERS, 0));
+    EXPECT_FALSE(SendMessageW(bar, TB_ISBUTTONCHECKED, ID_VIEW_FOLDERS, 0));
+    EXPECT_EQ(rectIn(frame->FiltersView()->Hwnd()).left, barRect.right);
+
+    // Its context menu holds the bar switches, its own checked.
+    HMENU menu = frame->BuildBarsMenu(BarKind::ViewBar);
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+    EXPECT_EQ(ids,
+              (std::vector<UINT>{ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_VIEW_BAR, ID_VIEW_USER_LIST}));
+    EXPECT_TRUE(GetMenuState(menu, ID_VIEW_VIEW_BAR, MF_BYCOMMAND) & MF_CHECKED);
+    DestroyMenu(menu);
+
+    // "&View Bar" hides it: the view takes the left edge; the menu item follows.
+    Command(ID_VIEW_VIEW_BAR);
+    EXPECT_FALSE(frame->BarVisible(ID_VIEW_VIEW_BAR));
+    EXPECT_EQ(rectIn(frame->FiltersView()->Hwnd()).left, 0);
+    CmdUI item(ID_VIEW_VIEW_BAR);
+    frame->UpdateItem(item);
+    EXPECT_EQ(item.Check(), 0);
+
+    // The hidden bar is remembered with the other bars.
+    frame->SaveWindowState();
+    const std::vector<BarState> saved =
+        ReadBarState(app->Profile(), DefaultBarStates(true), BarsAllowedAtBottom());
+    EXPECT_EQ(saved[3], (BarState{ID_VIEW_VIEW_BAR, false, DockSide::Left}));
 }
 
 TEST_F(MainFrameWindow, TitleIsSetOnlyWhenItChanges) {

@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "support/EndToEnd.h"
 #include "support/PrefixState.h"
+#include "support/ProgramProcess.h"
 #include "tree/AttrItemData.h"
 
 namespace qv::test {
@@ -170,6 +171,82 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         EXPECT_TRUE(program.Close());
     }
     RemoveDirectoryW(folder.c_str());
+}
+
+// The screen's scale for the programs started while it lives: Wine reads "LogPixels" when a
+// process starts. The value that was there comes back at the end.
+class ScreenScale {
+public:
+    explicit ScreenScale(DWORD dpi) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key_, nullptr);
+        DWORD size = sizeof(old_);
+        hadValue_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_),
+                                     &size) == ERROR_SUCCESS;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+    }
+    ~ScreenScale() {
+        if (hadValue_)
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_),
+                           sizeof(old_));
+        else
+            RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool hadValue_ = false;
+};
+
+// At 200 % the pictures come at twice their size and the dialogs grow with their font.
+TEST(MainWindowEndToEnd, AtTwiceTheScaleTheWindowAndItsDialogsStayReadable) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    ScreenScale scale(192);
+    Program program(prefix);
+    HWND main = program.Main();
+    ASSERT_NE(main, nullptr);
+    SetWindowPos(main, nullptr, 0, 0, 1000, 740, SWP_NOZORDER);
+    Sleep(300);
+    Screenshot(L"main-200.png");
+    const DWORD toolbarButton =
+        static_cast<DWORD>(SendMessageW(GetDlgItem(main, ID_VIEW_TOOLBAR), TB_GETBUTTONSIZE, 0, 0));
+    EXPECT_EQ(LOWORD(toolbarButton), 32 + 7) << "small pictures at twice their size";
+    HWND viewBar = GetDlgItem(main, ID_VIEW_VIEW_BAR);
+    ASSERT_NE(viewBar, nullptr);
+    EXPECT_EQ(LOWORD(SendMessageW(viewBar, TB_GETBUTTONSIZE, 0, 0)), 64 + 7);
+    HWND tree = ChildOfClass(ChildOfClass(main, L"QuorvaView"), WC_TREEVIEWW);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0), 32) << "rows fit the 32-pixel pictures";
+
+    // The Attributes dialog of the computer: every control inside the dialog, none cut off.
+    PostMessageW(main, WM_COMMAND, ID_MODIFY_ATTRIBUTES, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = FindWindowW(L"#32770", L"Attributes of 'My Computer'");
+        return dialog && IsWindowVisible(dialog) && GetDlgItem(dialog, IDCANCEL);
+    }));
+    SetForegroundWindow(dialog);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(800);
+    Screenshot(L"attributes-200.png");
+    RECT client{};
+    GetClientRect(dialog, &client);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT rc{};
+        GetWindowRect(c, &rc);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+        EXPECT_LE(rc.right, client.right) << GetDlgCtrlID(c);
+        EXPECT_LE(rc.bottom, client.bottom) << GetDlgCtrlID(c);
+    }
+    RECT ok{};
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    EXPECT_GE(ok.bottom - ok.top, 40) << "buttons grow with the font";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(program.Close());
 }
 
 }  // namespace

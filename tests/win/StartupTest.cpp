@@ -283,12 +283,18 @@ TEST_F(ShellFolders, TheShellNamespaceKnowsTheInstallationAndWorkingFoldersAndTh
 
 using AdvisorBox = AppFixture;
 
+bool ShownStyle(HWND control) {
+    return control && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 TEST_F(AdvisorBox, QuestionsAnswerYesOrNoAndASuppressedMessageAnswersItsDefault) {
     app->Advisor().Reset();
     DialogScript script;
+    // A modal box shows itself once its queue is empty, which may come after the scripted step:
+    // the buttons' own styles say which of them the box shows.
     script.Then([](HWND d) {
-        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDYES)));
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDOK)));
+        EXPECT_TRUE(ShownStyle(GetDlgItem(d, IDYES)));
+        EXPECT_FALSE(ShownStyle(GetDlgItem(d, IDOK)));
         PressButton(d, IDYES);
     });
     script.Then(AnswerAdvisor(1035, IDNO, true));
@@ -305,7 +311,7 @@ TEST_F(AdvisorBox, QuestionsAnswerYesOrNoAndASuppressedMessageAnswersItsDefault)
     app->Options().appOptions.Set(AppOpt::AdvisorOff, false);
 
     script.Then([](HWND d) {
-        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDCANCEL))) << "a warning that asks to go on";
+        EXPECT_TRUE(ShownStyle(GetDlgItem(d, IDCANCEL))) << "a warning that asks to go on";
         PressButton(d, IDCANCEL);
     });
     EXPECT_EQ(app->AdvisorMessage(1017, 3, 1), 0);

@@ -14,42 +14,12 @@
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/PrefixState.h"
+#include "support/ProgramProcess.h"
 
 namespace qv::test {
 
-// Waits up to `ms` for `ready`, letting the other process run.
-inline bool WaitFor(const std::function<bool()>& ready, int ms = 15000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (ready()) return true;
-        Sleep(50);
-    }
-    return ready();
-}
-
-struct FoundWindow {
-    DWORD process;
-    const wchar_t* cls;
-    HWND hwnd = nullptr;
-};
-
-inline HWND TopWindowOf(DWORD process, const wchar_t* cls) {
-    FoundWindow f{process, cls};
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* found = reinterpret_cast<FoundWindow*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(h, &pid);
-            wchar_t name[64] = {};
-            GetClassNameW(h, name, 64);
-            if (pid == found->process && IsWindowVisible(h) && lstrcmpW(name, found->cls) == 0) {
-                found->hwnd = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&f));
-    return f.hwnd;
-}
+// A visible top-level window of window class `cls` that belongs to `process`.
+inline HWND TopWindowOf(DWORD process, const wchar_t* cls) { return VisibleWindowOf(process, cls); }
 
 inline HWND ChildOfClass(HWND parent, const wchar_t* cls) {
     return FindWindowExW(parent, nullptr, cls, nullptr);
@@ -74,58 +44,21 @@ inline bool RunHostTool(const std::wstring& commandLine) {
 // The running program: started, its master password typed, its main window found.
 class Program {
 public:
-    explicit Program(PrefixState& prefix) {
-        const std::u16string exe = prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe");
-        std::u16string cmd = u"\"" + exe + u"\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof(si);
-        started_ = CreateProcessW(W(exe), reinterpret_cast<wchar_t*>(&cmd[0]), nullptr, nullptr, FALSE, 0,
-                                  nullptr, nullptr, &si, &pi_) != 0;
-        if (!started_) return;
-        HWND gate = nullptr;
-        WaitFor([&] {
-            gate = TopWindowOf(pi_.dwProcessId, L"#32770");
-            return gate && GetDlgItem(gate, IDCANCEL);
-        });
+    explicit Program(PrefixState& prefix) : process_(prefix) {
+        if (!process_.Started()) return;
+        HWND gate = process_.WaitForGate();
         if (!gate) return;
-        SendMessageW(GetDlgItem(gate, IDC_PW_NEW), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>(W(kTestMasterPassword)));
-        PostMessageW(gate, WM_COMMAND, IDOK, 0);
-        WaitFor([&] {
-            main_ = TopWindowOf(pi_.dwProcessId, L"QuorvaMainWnd32");
-            return main_ && ChildOfClass(main_, L"QuorvaView");
-        });
-        // Idle: the start-up is over when the window answers.
-        if (main_) SendMessageW(main_, WM_NULL, 0, 0);
-    }
-    ~Program() {
-        if (started_) {
-            if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
-            CloseHandle(pi_.hThread);
-            CloseHandle(pi_.hProcess);
-        }
+        ProgramProcess::AnswerGate(gate);
+        main_ = process_.WaitForMainWindow();
     }
 
     HWND Main() const { return main_; }
-    HANDLE Process() const { return pi_.hProcess; }
-
+    HANDLE Process() const { return process_.Process(); }
     // Closes the window and answers the closing questions with No (save, protect at exit).
-    bool Close() {
-        PostMessageW(main_, WM_CLOSE, 0, 0);
-        for (int i = 0; i < 300; ++i) {
-            if (WaitForSingleObject(pi_.hProcess, 50) == WAIT_OBJECT_0) return true;
-            if (HWND box = TopWindowOf(pi_.dwProcessId, L"#32770")) {
-                const int answer = GetDlgItem(box, IDNO) ? IDNO : IDOK;
-                PostMessageW(box, WM_COMMAND, answer, 0);
-                Sleep(100);
-            }
-        }
-        return false;
-    }
+    bool Close() { return process_.Close(main_); }
 
 private:
-    PROCESS_INFORMATION pi_{};
-    bool started_ = false;
+    ProgramProcess process_;
     HWND main_ = nullptr;
 };
 

@@ -1,0 +1,56 @@
+# The .ico writer shared by the artwork generators (gen_icon.pl, gen_art.pl).
+#
+# An image is given as rows, top-down, of [red, green, blue, alpha 0..255] pixels. Each image is
+# stored as a BITMAPINFOHEADER (height doubled for the mask), BGRA rows bottom-up, then the AND
+# mask rows bottom-up, each padded to a 32-bit boundary; a set mask bit marks a clear pixel.
+package IconWriter;
+
+use strict;
+use warnings;
+use Exporter 'import';
+
+our @EXPORT_OK = qw(icon_image icon_file write_file_atomic);
+
+sub icon_image {
+    my ($size, $rows) = @_;
+    my ($xor, $and) = ('', '');
+    my $mask_stride = int(($size + 31) / 32) * 4;
+    for my $row (reverse @$rows) {
+        my @bits = (0) x ($mask_stride * 8);
+        for my $px (0 .. $size - 1) {
+            my ($r, $g, $b, $a) = @{ $row->[$px] };
+            $xor .= pack('C4', $b, $g, $r, $a);
+            $bits[$px] = 1 if $a == 0;
+        }
+        $and .= pack('B*', join('', @bits));
+    }
+    return pack('V l< l< v v V V l< l< V V', 40, $size, 2 * $size, 1, 32, 0, length($xor) + length($and),
+                0, 0, 0, 0) . $xor . $and;
+}
+
+# The whole file: the directory, then the images; `images` holds [size, rows] pairs.
+sub icon_file {
+    my (@images) = @_;
+    my @data = map { icon_image(@$_) } @images;
+    my $offset = 6 + 16 * @images;
+    my $head = pack('v v v', 0, 1, scalar @images);
+    for my $i (0 .. $#images) {
+        my $s = $images[$i][0];
+        # Sizes of 256 and above are written as 0, as the format wants.
+        my $d = $s >= 256 ? 0 : $s;
+        $head .= pack('C C C C v v V V', $d, $d, 0, 0, 1, 32, length $data[$i], $offset);
+        $offset += length $data[$i];
+    }
+    return $head . join('', @data);
+}
+
+# Writes through a temporary file, so that a failed run leaves no half-written picture.
+sub write_file_atomic {
+    my ($path, $bytes) = @_;
+    open(my $fh, '>:raw', "$path.tmp") or die "$path: $!\n";
+    print $fh $bytes;
+    close $fh or die "$path: $!\n";
+    rename "$path.tmp", $path or die "$path: $!\n";
+}
+
+1;
