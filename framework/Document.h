@@ -61,6 +61,7 @@ public:
         tooLargeMessage_ = messageId;
     }
 
+    const std::u16string& FileFilters() const { return filters_; }
     // The Save As dialog's filter text and default extension.
     void SetFileFilter(const std::u16string& filters, const std::u16string& defaultExt) {
         filters_ = filters;

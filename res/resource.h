@@ -686,4 +686,10 @@
 #define IDC_QSW_ENABLE_AT_STARTUP 3274
 #define IDC_QSW_ENABLE_CLOSE 3275
 
+// The enable-protection dialog asked when the program ends.
+#define IDD_ENABLE_PROTECTION 9100
+#define IDC_PROT_STATE 9101
+#define IDC_PROT_ENABLE_AT_EXIT 9102
+#define IDC_PROT_START_WITH_WINDOWS 9103
+
 #endif

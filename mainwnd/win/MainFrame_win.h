@@ -32,7 +32,8 @@ namespace qv {
 class CMainFrame : public FrameWnd,
                    private IFolderTreeHost,
                    private IFolderOptions,
-                   private IFiltersViewSite {
+                   private IFiltersViewSite,
+                   private IQvaReadHost {
 public:
     static constexpr const wchar_t* kClassName = L"QuorvaMainWnd32";
 
@@ -91,6 +92,15 @@ public:
     void OnIdleUpdate() override;
     std::u16string MessageString(unsigned id) const override;
     void RecalcLayout() override;
+    // While set, building the rule files does nothing.
+    bool RefreshInProgress() const { return refreshInProgress_; }
+    void SetRefreshInProgress(bool on) { refreshInProgress_ = on; }
+    // Whether the Ctrl key was held when closing (or enabling protection) began.
+    void RememberCtrlKey();
+    bool CtrlAtClose() const { return ctrlAtClose_; }
+    // Dispatches every message waiting for the window (a posted build runs now).
+    void ProcessPendingMessages();
+
     // How often the window title was set (tests check that it is set only on a change).
     int TitleSets() const { return titleSets_; }
 
@@ -103,6 +113,7 @@ private:
     class FilePicker;
     class NoDialogs;
     class FrameContent;
+    class FindFolderPrompt;
 
     // IFolderTreeHost
     void ShowStatus(unsigned stringId) override;
@@ -121,6 +132,9 @@ private:
     void ShowFiltersView() override { SwitchView(ShownView::Filters); }
     void LabelEditChanged() override;
     void FlushIdleUpdates() override { host_.FlushIdleUpdates(); }
+    // IQvaReadHost (RestoreIdleStatus is the tree host's)
+    void BeginReading() override;
+    bool PermissionsNotUsed() const override;
 
     CommandTable FrameCommands();
     // The commands that open the dialogs of the folders, the users and the filters.
@@ -138,6 +152,7 @@ private:
     IMainFrameHost& host_;
     std::unique_ptr<FilePicker> filePicker_;
     std::unique_ptr<NoDialogs> noDialogs_;
+    std::unique_ptr<FindFolderPrompt> findFolder_;
     FilterEditorPlacement filterPlacement_;
     std::unique_ptr<WinFilterDialogs> filterDialogs_;
     WinAccounts accounts_;
@@ -163,6 +178,9 @@ private:
     bool trackingBarMenu_ = false;
     bool editingLabel_ = false;
     int titleSets_ = 0;
+    std::u16string readingPath_;
+    bool refreshInProgress_ = false;
+    bool ctrlAtClose_ = false;
 };
 
 }  // namespace qv
