@@ -307,7 +307,11 @@ public:
         std::u16string path;
         return MakePath(path, app_.state_.workingFolder, u"Default.QVD") && app_.files_.FileExists(path);
     }
-    void SaveOptions() override { app_.store_->SaveOptions(app_.opts_); }
+    void SaveOptions() override {
+        // At the end the options are already in the settings file and the key is gone: enabling
+        // protection then must not bring the key back.
+        if (!app_.ended_) app_.store_->SaveOptions(app_.opts_);
+    }
     void SetStartWithWindows(bool on) override {
         app_.opts_.appOptions.Set(AppOpt::EnableAtWindowsStartup, on);
         ApplyStartupOptions(app_.opts_, app_.driver_, app_.prompts_);
