@@ -283,12 +283,19 @@ TEST_F(ShellFolders, TheShellNamespaceKnowsTheInstallationAndWorkingFoldersAndTh
 
 using AdvisorBox = AppFixture;
 
+// Whether a control is shown; it does not depend on the box itself being on screen yet (the step
+// may run before the box has been shown).
+bool Shown(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    return control && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 TEST_F(AdvisorBox, QuestionsAnswerYesOrNoAndASuppressedMessageAnswersItsDefault) {
     app->Advisor().Reset();
     DialogScript script;
     script.Then([](HWND d) {
-        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDYES)));
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDOK)));
+        EXPECT_TRUE(Shown(d, IDYES));
+        EXPECT_FALSE(Shown(d, IDOK));
         PressButton(d, IDYES);
     });
     script.Then(AnswerAdvisor(1035, IDNO, true));
@@ -305,7 +312,7 @@ TEST_F(AdvisorBox, QuestionsAnswerYesOrNoAndASuppressedMessageAnswersItsDefault)
     app->Options().appOptions.Set(AppOpt::AdvisorOff, false);
 
     script.Then([](HWND d) {
-        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDCANCEL))) << "a warning that asks to go on";
+        EXPECT_TRUE(Shown(d, IDCANCEL)) << "a warning that asks to go on";
         PressButton(d, IDCANCEL);
     });
     EXPECT_EQ(app->AdvisorMessage(1017, 3, 1), 0);
