@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/QvaFile.h"
 #include "base/Text.h"
+#include "document/QvaFile.h"
 #include "res/resource.h"
 
 namespace qv {
@@ -21,17 +21,128 @@ CAdminDoc::CAdminDoc(IFileSystem& files, IPrompts& prompts, IFileDialogs& dialog
     SetFileFilter(typeName + u"|*.qva|" + s.Get(AFX_IDS_ALLFILTER) + u"|*.*", u".qva");
     SetMaxFileBytes(kMaxQvaFileBytes, IDP_QVA_TOO_LARGE);
 
-    OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
-    OnCommand(ID_FILE_SAVE_AS, [this] { DoSave(u""); });
+    OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    OnCommand(ID_REFRESH, [this] { OnRefresh(); });
     OnUpdate(ID_INDICATOR_USER, [this](CmdUI& ui) {
         if (!currentUserName_.empty())
             ui.SetText(FormatPrintf(Prompts().Strings().Get(IDS_USER_PANE_TEXT), {currentUserName_}));
     });
 }
 
+std::u16string CAdminDoc::TitlePart(bool fullPath) const {
+    std::u16string name = fullPath ? PathName() : Title();
+    if (!fullPath) {
+        const auto dot = name.find_last_of(u'.');
+        if (dot != std::u16string::npos && dot > 0) name.resize(dot);
+    }
+    return name.empty() ? std::u16string() : u" - " + name;
+}
+
 bool CAdminDoc::OnNewDocument() {
     if (!Document::OnNewDocument()) return false;
     if (content_) content_->NewContents();
+    // Loading the default filters makes a new document a modified one.
+    SetModifiedFlag(true);
+    if (host_) host_->UpdateActiveFlag(u"");
+    return true;
+}
+
+bool CAdminDoc::OnOpenDocument(const std::u16string& path) {
+    if (content_) content_->SetSourcePath(path);
+    if (!Document::OnOpenDocument(path)) return false;
+    if (content_ && content_->DocumentChanged()) SetModifiedFlag(true);
+    if (host_) host_->MakeActiveFile(path);
+    return true;
+}
+
+bool CAdminDoc::OnSaveDocument(const std::u16string& path) {
+    // The file becomes the active one even when writing it fails.
+    if (host_) host_->MakeActiveFile(path);
+    if (!Document::OnSaveDocument(path)) return false;
+    // The build runs once the save has finished.
+    if (host_) host_->PostBuildRuleFiles();
+    return true;
+}
+
+bool CAdminDoc::SaveModified() {
+    if (!host_ || !host_->SaveSilently()) return Document::SaveModified();
+    if (!IsModified()) return true;
+    const bool saved = DoFileSave();
+    host_->FlushIdleUpdates();
+    return saved;
+}
+
+void CAdminDoc::PreCloseStep() {
+    if (!host_) return;
+    host_->RememberCtrlKey();
+    if (IsModified()) return;  // not saved: the rule files stay as they are
+    host_->ProcessPendingMessages();
+    if (host_->DocumentIsActive()) host_->RebuildStaleRuleFiles();
+}
+
+bool CAdminDoc::CanCloseFrame() {
+    if (!host_) return Document::CanCloseFrame();
+    if (IsModified()) {
+        host_->SetProtection(false);
+        host_->FlushIdleUpdates();
+    }
+    if (!SaveModified()) return false;
+    host_->FlushIdleUpdates();
+    PreCloseStep();
+    host_->FlushIdleUpdates();
+    if (!host_->AskProtectionAtExit()) return false;
+    host_->FlushIdleUpdates();
+    host_->CloseContents();
+    return true;
+}
+
+bool CAdminDoc::OnFileSave() {
+    if (!host_) return DoFileSave();
+    const bool wasOn = host_->ProtectionOn();
+    if (wasOn) host_->ToggleProtection();
+    if (!host_->CheckNotProtected()) return false;
+    const bool saved = DoFileSave();
+    // Turning protection on again also rebuilds what is out of date.
+    if (wasOn) host_->ToggleProtection();
+    return saved;
+}
+
+bool CAdminDoc::OnFileSaveAs() {
+    if (host_ && !host_->CheckNotProtected()) return false;
+    return DoSave(u"");
+}
+
+bool CAdminDoc::OnRefresh() {
+    if (host_ && !host_->CheckNotProtected()) return false;
+    if (!content_) return false;
+    bool read = false;
+    {
+        if (host_) host_->SetRefreshInProgress(true);
+        try {
+            MemFile mem(1024);
+            {
+                ArchiveWriter out(mem);
+                content_->Store(out);
+            }
+            content_->SetSourcePath(PathName());
+            ArchiveReader in(mem.Bytes().data(), mem.Length());
+            content_->Load(in);
+            read = true;
+        } catch (const ArchiveError&) {
+            Prompts().Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_INVALID_FORMAT);
+        } catch (const std::exception&) {
+            Prompts().Msg(MbOk | MbIconExclamation, AFX_IDP_FAILED_TO_OPEN_DOC);
+        }
+        if (host_) host_->SetRefreshInProgress(false);
+    }
+    if (!read) {
+        // The views hold nothing usable any more: they start again from a new document, which
+        // can no longer be saved over the file by mistake.
+        OnNewDocument();
+        return false;
+    }
+    if (content_->DocumentChanged()) SetModifiedFlag(true);
     return true;
 }
 

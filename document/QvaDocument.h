@@ -86,7 +86,7 @@ public:
     void ResetBlocks();
     // Set by a read that skipped or relocated stored folders and files: the document is then to
     // be marked modified, so that saving drops what is gone.
-    bool DocumentChanged() const { return parts_.tree.StoredNodeMissing(); }
+    bool DocumentChanged() const override { return parts_.tree.StoredNodeMissing(); }
 
 private:
     QvaParts parts_;

@@ -43,6 +43,8 @@ public:
     virtual bool OnOpenDocument(const std::u16string& path);
     virtual bool OnSaveDocument(const std::u16string& path);
     virtual bool SaveModified();
+    // Whether the frame may close: the framework's check is the save question.
+    virtual bool CanCloseFrame() { return SaveModified(); }
     virtual void DeleteContents() {}
     virtual void Store(ArchiveWriter& ar) = 0;
     virtual void Load(ArchiveReader& ar) = 0;
@@ -59,6 +61,7 @@ public:
         tooLargeMessage_ = messageId;
     }
 
+    const std::u16string& FileFilters() const { return filters_; }
     // The Save As dialog's filter text and default extension.
     void SetFileFilter(const std::u16string& filters, const std::u16string& defaultExt) {
         filters_ = filters;

@@ -59,6 +59,19 @@ void MemoryShellNamespace::AddFile(const std::u16string& path, std::uint32_t fil
     Add(path, false, fileAttributes == 0 ? AttrArchive : fileAttributes);
 }
 
+void MemoryShellNamespace::Remove(const std::u16string& path) {
+    const std::u16string key = Key(path);
+    const std::u16string below = key + u"\\";
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (it->first == key || it->first.starts_with(below))
+            it = items_.erase(it);
+        else
+            ++it;
+    }
+    const auto parent = items_.find(Key(FolderPart(path)));
+    if (parent != items_.end()) std::erase(parent->second.children, key);
+}
+
 unsigned MemoryShellNamespace::ListCount(const std::u16string& path) const {
     auto it = listCounts_.find(Key(path));
     return it == listCounts_.end() ? 0 : it->second;

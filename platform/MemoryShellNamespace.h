@@ -19,6 +19,8 @@ public:
     // A folder or file at a full path ("C:\a\b"); missing parent folders are added too.
     void AddFolder(const std::u16string& path, std::uint32_t fileAttributes = 0);
     void AddFile(const std::u16string& path, std::uint32_t fileAttributes = 0);
+    // The folder or file and everything below it are gone (renamed or deleted).
+    void Remove(const std::u16string& path);
     // A child of the computer folder that is not a drive, e.g. a control panel (not in the file
     // system) or a shared folder (in it).
     void AddComputerFolder(const std::u16string& parsingName, bool inFileSystem);

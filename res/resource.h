@@ -721,4 +721,10 @@
 #define IDS_SPECIAL_INSTALLATION 9434
 #define IDS_SPECIAL_WORKING 9435
 
+// The enable-protection dialog asked when the program ends.
+#define IDD_ENABLE_PROTECTION 9100
+#define IDC_PROT_STATE 9101
+#define IDC_PROT_ENABLE_AT_EXIT 9102
+#define IDC_PROT_START_WITH_WINDOWS 9103
+
 #endif

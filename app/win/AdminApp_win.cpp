@@ -8,7 +8,9 @@
 #include "app/HelpPages.h"
 #include "app/win/ToolsCommands_win.h"
 #include "dialogs/win/SettingsDlg_win.h"
+#include "app/win/ProtectionDlg_win.h"
 #include "document/AdminDoc.h"
+#include "document/RuleFileBuilder.h"
 #include "framework/win/DocTemplate_win.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "base/win/WinStr.h"
@@ -95,6 +97,7 @@ public:
             [&app] {
                 auto doc = std::make_unique<CAdminDoc>(app.files_, app.prompts_, app.dialogs_);
                 doc->SetCurrentUserName(app.state_.currentUserName);
+                app.AttachDocument(*doc);
                 return doc;
             },
             [&app] {
@@ -246,6 +249,120 @@ private:
     CAdminApp& app_;
 };
 
+// The application and the main window as the document, protection control and the rule-file
+// build see them.
+class CAdminApp::DocHost final : public IAdminDocHost, public IProtectionHost, public IRuleBuildHost {
+public:
+    explicit DocHost(CAdminApp& app) : app_(app) {}
+
+    // IAdminDocHost
+    bool ProtectionOn() const override { return app_.state_.protectionOn; }
+    bool ToggleProtection() override { return app_.ToggleProtection(); }
+    void SetProtection(bool on) override { app_.SetProtection(on); }
+    bool CheckNotProtected() override { return app_.RefuseWhileProtected(); }
+    void MakeActiveFile(const std::u16string& path) override {
+        app_.SetActiveFile(path);
+        app_.UpdateActiveFlag(path);
+    }
+    void UpdateActiveFlag(const std::u16string& path) override { app_.UpdateActiveFlag(path); }
+    bool DocumentIsActive() const override { return app_.state_.documentIsActive; }
+    bool SaveSilently() const override { return app_.state_.saveSilently; }
+    void FlushIdleUpdates() override { app_.FlushIdleUpdates(); }
+    void PostBuildRuleFiles() override { app_.PostCommand(ID_BUILD_QVD); }
+    void SetRefreshInProgress(bool on) override {
+        if (CMainFrame* f = app_.Frame()) f->SetRefreshInProgress(on);
+    }
+    void RememberCtrlKey() override {
+        if (CMainFrame* f = app_.Frame()) f->RememberCtrlKey();
+    }
+    void ProcessPendingMessages() override {
+        if (CMainFrame* f = app_.Frame(); f && f->Hwnd()) f->ProcessPendingMessages();
+    }
+    void RebuildStaleRuleFiles() override {
+        app_.WithRuleBuilder([](RuleFileBuilder& b) { return b.RebuildStaleRuleFiles(); });
+    }
+    bool AskProtectionAtExit() override { return app_.AskProtectionAtExit(); }
+    void CloseContents() override {
+        if (CMainFrame* f = app_.Frame()) f->CloseContents();
+    }
+
+    // IProtectionHost
+    IProtectionDriver& Driver() override { return app_.driver_; }
+    bool DoLoadUnload(bool load) override { return app_.driver_.DoLoadUnload(load); }
+    bool IsRegisteredDriverAndMonitor() override { return app_.driver_.IsRegisteredDriverAndMonitor(); }
+    void NotifyQuorvaStarted(std::uint32_t value) override { app_.driver_.NotifyQuorvaStarted(value); }
+    bool DoLockAll() override { return app_.driver_.DoLockAll(); }
+    void ClearPasswordCache() override { app_.driver_.ClearPasswordCache(); }
+    bool HasDocument() override { return app_.Document() != nullptr; }
+    std::u16string DocumentPath() override {
+        return app_.Document() ? app_.Document()->PathName() : std::u16string();
+    }
+    void MarkDocumentModified() override {
+        if (CAdminDoc* doc = app_.Document()) doc->SetModifiedFlag(true);
+    }
+    bool SaveAllModified() override { return !app_.Document() || app_.Document()->SaveModified(); }
+    void PreCloseStep() override {
+        if (CAdminDoc* doc = app_.Document()) doc->PreCloseStep();
+    }
+    bool CtrlHeldAtClose() override { return app_.Frame() && app_.Frame()->CtrlAtClose(); }
+    bool CheckWholeTree() override {
+        CMainFrame* f = app_.Frame();
+        return !f || f->Commands().Advisor().CheckSpecialFolders(std::nullopt, 0, AttrKind::Access);
+    }
+    bool DefaultRuleFileExists() override {
+        std::u16string path;
+        return MakePath(path, app_.state_.workingFolder, u"Default.QVD") && app_.files_.FileExists(path);
+    }
+    void SaveOptions() override {
+        // At the end the options are already in the settings file and the key is gone: enabling
+        // protection then must not bring the key back.
+        if (!app_.ended_) app_.store_->SaveOptions(app_.opts_);
+    }
+    void SetStartWithWindows(bool on) override {
+        app_.opts_.appOptions.Set(AppOpt::EnableAtWindowsStartup, on);
+        ApplyStartupOptions(app_.opts_, app_.driver_, app_.prompts_);
+    }
+    bool ShowDlgEnableProtection(EnableProtectionFields& fields) override {
+        return RunEnableProtectionDialog(Owner(), fields);
+    }
+    int AdvisorMessage(unsigned id, int type, int def) override { return app_.AdvisorMessage(id, type, def); }
+    void SkipAllAdvisorMessages() override { app_.advisor_.bSkipAll = true; }
+    std::uint32_t ReadAdminPW() override { return app_.master_.ReadAdminPW(); }
+    void CloseSplash() override {
+        if (app_.closeSplash) app_.closeSplash();
+    }
+    void SetSettingsPage(std::uint32_t page) override { app_.opts_.settingsPage = page; }
+    void PostCommand(unsigned id) override { app_.PostCommand(id); }
+    void ShowStatus(unsigned id) override { app_.ShowStatus(id); }
+    void RestoreIdleStatus() override { app_.ShowStatus(); }
+    void Message(unsigned style, unsigned id) override { app_.prompts_.Msg(style, id); }
+    void BeginWait() override { waits_.push_back(std::make_unique<WaitCursor>()); }
+    void EndWait() override {
+        if (!waits_.empty()) waits_.pop_back();
+    }
+
+    // IRuleBuildHost
+    bool RefuseWhileProtected() override { return !app_.RefuseWhileProtected(); }
+    bool RefreshInProgress() const override { return app_.Frame() && app_.Frame()->RefreshInProgress(); }
+    std::u16string DocumentPath() const override {
+        return app_.Document() ? app_.Document()->PathName() : std::u16string();
+    }
+    std::u16string WorkingFolder() const override { return app_.state_.workingFolder; }
+    void AnnounceWorkingFolder(const std::u16string& folder) override {
+        app_.folders_.SetWorkingFolder(folder);
+    }
+    bool PermissionsNotUsed() const override { return app_.opts_.appOptions.IsOn(AppOpt::PermissionsOff); }
+    std::uint32_t MasterPasswordCode() const override { return app_.master_.ReadAdminPW(); }
+    void ImportPasswordList() override {}
+    void ShowStatus(unsigned id, const std::u16string& argument) override { app_.ShowStatus(id, {argument}); }
+
+private:
+    HWND Owner() const { return app_.MainFrame() ? app_.MainFrame()->Hwnd() : nullptr; }
+
+    CAdminApp& app_;
+    std::vector<std::unique_ptr<WaitCursor>> waits_;
+};
+
 CAdminApp::CAdminApp()
     : WinApp(LoadResString(AFX_IDS_APP_TITLE)),
       advisor_(registry_, RegRoot::CurrentUser,
@@ -258,25 +375,19 @@ CAdminApp::CAdminApp()
     host_ = std::make_unique<Host>(*this);
     UpdateShellFolders();
     frameHost_ = std::make_unique<FrameHost>(*this);
+    docHost_ = std::make_unique<DocHost>(*this);
+    protection_ = std::make_unique<ProtectionControl>(state_, *docHost_);
     runSettingsDialog = [this](SettingsDialogFields& fields) {
         return RunSettingsDialog(MainFrame() ? MainFrame()->Hwnd() : nullptr, fields, prompts_);
     };
 
-    OnCommand(ID_FILE_NEW, [this] { Template()->OpenDocumentFile(u""); });
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
-    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](unsigned id) {
-        const std::size_t index = id - ID_FILE_MRU_FILE1;
-        if (index >= RecentFiles().Files().size()) return;
-        const std::u16string path = RecentFiles().Files()[index];
-        if (!OpenFile(path)) {
-            // A file that can no longer be opened leaves the list.
-            for (std::size_t i = 0; i < RecentFiles().Files().size(); ++i)
-                if (RecentFiles().Files()[i] == path) RecentFiles().Remove(i);
-        }
-    });
+    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](unsigned id) { OnRecentFile(id); });
     OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CmdUI& ui) {
         ui.Enable(ui.Id() - ID_FILE_MRU_FILE1 < RecentFiles().Files().size());
     });
+    AddProtectionCommands();
     OnCommand(ID_APP_EXIT, [this] {
         if (MainFrame() && MainFrame()->Hwnd()) SendMessageW(MainFrame()->Hwnd(), WM_CLOSE, 0, 0);
     });
@@ -333,14 +444,70 @@ bool CAdminApp::OpenFile(const std::u16string& path) {
     return Template()->OpenDocumentFile(path) != nullptr;
 }
 
+void CAdminApp::OnFileNew() {
+    if (!RefuseWhileProtected()) return;
+    if (CMainFrame* f = Frame()) f->SwitchView(ShownView::Folders);
+    Template()->OpenDocumentFile(u"");
+}
+
 void CAdminApp::OnFileOpen() {
     CAdminDoc* doc = Document();
-    if (!doc) return;
+    if (!doc || !RefuseWhileProtected()) return;
+    if (CMainFrame* f = Frame()) f->SwitchView(ShownView::Folders);
+    std::u16string initial = state_.activeQvaPath;
+    if (initial.empty()) MakePath(initial, folders_.GetDefaultFolderForQVA(), u"*.QVA");
     std::u16string path;
-    const std::u16string typeFilter =
-        u"Quorvane Files (*.QVA)|*.qva|" + LoadResString(AFX_IDS_ALLFILTER) + u"|*.*";
-    if (!dialogs_.AskOpenPath(LoadResString(AFX_IDS_OPENFILE), typeFilter, doc->PathName(), path)) return;
+    if (!dialogs_.AskOpenPath(LoadResString(AFX_IDS_OPENFILE), doc->FileFilters(), initial, path)) return;
     OpenFile(path);
+}
+
+void CAdminApp::OnRecentFile(unsigned id) {
+    const std::size_t index = id - ID_FILE_MRU_FILE1;
+    if (index >= RecentFiles().Files().size() || !RefuseWhileProtected()) return;
+    if (CMainFrame* f = Frame()) f->SwitchView(ShownView::Folders);
+    const std::u16string path = RecentFiles().Files()[index];
+    if (!OpenFile(path)) {
+        // A file that can no longer be opened leaves the list.
+        for (std::size_t i = 0; i < RecentFiles().Files().size(); ++i)
+            if (RecentFiles().Files()[i] == path) RecentFiles().Remove(i);
+    }
+}
+
+void CAdminApp::AddProtectionCommands() {
+    OnCommand(ID_TOGGLE_PROTECTION, [this] { ToggleProtection(); });
+    OnUpdate(ID_TOGGLE_PROTECTION, [this](CmdUI& ui) {
+        ui.SetText(LoadResString(protection_->ToggleTextId()));
+        ui.SetCheck(state_.protectionOn ? 1 : 0);
+    });
+    OnCommand(ID_LOAD_UNLOAD_DRIVER, [this] { protection_->LoadUnloadDriver(); });
+    OnUpdate(ID_LOAD_UNLOAD_DRIVER,
+             [this](CmdUI& ui) { ui.SetText(LoadResString(protection_->LoadUnloadTextId())); });
+    OnCommand(ID_LOCK_ALL, [this] { protection_->LockAll(); });
+    OnUpdate(ID_LOCK_ALL, [this](CmdUI& ui) { ui.Enable(state_.protectionOn); });
+    OnCommand(ID_CLEAR_PASSWORD_CACHE, [this] { protection_->ClearPasswordCache(); });
+    OnCommand(ID_BUILD_QVD,
+              [this] { WithRuleBuilder([](RuleFileBuilder& b) { return b.OnBuildCommand(); }); });
+}
+
+bool CAdminApp::WithRuleBuilder(const std::function<bool(RuleFileBuilder&)>& build) {
+    CMainFrame* frame = Frame();
+    if (!frame) return false;
+    RestrictionsModel& m = frame->Model();
+    RuleFileBuilder builder(RuleBuildSources{m.users, m.tree, m.filters, m.trusted}, *docHost_, files_,
+                            prompts_);
+    return build(builder);
+}
+
+void CAdminApp::AttachDocument(CAdminDoc& doc) {
+    doc.SetHost(docHost_.get());
+}
+
+bool CAdminApp::ToggleProtection() {
+    return protection_->ToggleProtection();
+}
+
+bool CAdminApp::AskProtectionAtExit() {
+    return protection_->AskProtectionAtExit();
 }
 
 bool CAdminApp::OnSettings() {
@@ -404,13 +571,11 @@ void CAdminApp::FlushIdleUpdates() {
 }
 
 void CAdminApp::SetProtection(bool on) {
-    WaitCursor wait;
-    qv::SetProtection(state_, driver_, on, [this] { store_->SaveOptions(opts_); });
+    protection_->SetProtection(on);
 }
 
 void CAdminApp::OnProtectionStateQuery() {
-    state_.protectionOn = driver_.IsEnabledProtection();
-    driver_.NotifyQuorvaStarted(state_.protectionOn ? 1 : 0);
+    protection_->OnProtectionStateQuery();
 }
 
 bool CAdminApp::ChangeAdminPW(HWND owner) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/FolderOptions.h"
+#include "app/Protection.h"
 #include "app/SettingsCommand.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
@@ -74,6 +75,11 @@ public:
     int AdvisorMessage(unsigned id, int type, int def);
     void FlushIdleUpdates();
     void SetProtection(bool on);
+    // Toggle Protection (34606): the preparations, the switch, the monitor told; true when the
+    // state changed.
+    bool ToggleProtection();
+    // The questions when the main window closes; false keeps it open.
+    bool AskProtectionAtExit();
     void SetActiveFile(const std::u16string& path) { state_.activeQvaPath = path.substr(0, kMaxPathLength); }
     void UpdateActiveFlag(const std::u16string& path) { qv::UpdateActiveFlag(state_, path); }
     // Opens or creates the default document ("My Restrictions.QVA" unless `name` is given).
@@ -107,6 +113,8 @@ private:
     friend class SettingsHost;
     class FrameHost;
     friend class FrameHost;
+    class DocHost;
+    friend class DocHost;
 
     WinPrompts prompts_;
     WinFileSystem files_;
@@ -133,6 +141,14 @@ private:
     AppFolderOptions folderOptions_{opts_};
     std::unique_ptr<FrameHost> frameHost_;
     std::unique_ptr<ToolsCommands> tools_;  // the tools and help commands
+    std::unique_ptr<DocHost> docHost_;
+    std::unique_ptr<ProtectionControl> protection_;
+    // Runs `build` on the rule-file builder over the main window's model; false without a window.
+    bool WithRuleBuilder(const std::function<bool(class RuleFileBuilder&)>& build);
+    void OnFileNew();
+    void OnRecentFile(unsigned id);
+    void AddProtectionCommands();
+    void AttachDocument(CAdminDoc& doc);
     std::uintptr_t adminWnd_ = 0;
     bool comInitialized_ = false;
     bool ended_ = false;

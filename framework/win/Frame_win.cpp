@@ -246,7 +246,7 @@ void FrameWnd::RecalcLayout() {
 }
 
 void FrameWnd::OnClose() {
-    if (document_ && !document_->SaveModified()) return;
+    if (document_ && !document_->CanCloseFrame()) return;
     DestroyWindow(hwnd_);
 }
 

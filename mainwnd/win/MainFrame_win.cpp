@@ -12,6 +12,8 @@
 #include "base/win/WinStr.h"
 #include "tree/win/Artwork_win.h"
 #include "tree/win/AttributesDlg_win.h"
+#include "tree/win/SmallDialogs_win.h"
+#include "base/Text.h"
 #include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
 
@@ -67,23 +69,69 @@ private:
     CMainFrame& frame_;
 };
 
-// What a new document does to the frame's data; reading and writing stay with the document.
-class CMainFrame::FrameContent : public IDocumentContent {
+// The Find Folder dialog over the main window, with the platform's file and folder browsers.
+class CMainFrame::FindFolderPrompt : public IFindFolderPrompt {
 public:
-    explicit FrameContent(std::function<void()> onNew) : onNew_(std::move(onNew)) {}
-    void Store(ArchiveWriter&) override {}
-    void Load(ArchiveReader&) override {}
-    void NewContents() override { onNew_(); }
+    explicit FindFolderPrompt(CMainFrame& frame) : frame_(frame) {}
+    FindFolderAnswer Ask(const std::u16string& missingPath, bool isFile) override {
+        FindFolderFields fields;
+        fields.path = missingPath;
+        fields.isFile = isFile;
+        fields.browseForFile = [this](std::u16string& path) {
+            wchar_t file[MAX_PATH] = {};
+            OPENFILENAMEW ofn{};
+            ofn.lStructSize = sizeof(ofn);
+            ofn.hwndOwner = frame_.Hwnd();
+            ofn.lpstrFile = file;
+            ofn.nMaxFile = MAX_PATH;
+            ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+            if (!GetOpenFileNameW(&ofn)) return false;
+            path = U(file);
+            return true;
+        };
+        fields.browseForFolder = [this](const std::u16string& title, std::u16string& path) {
+            BROWSEINFOW bi{};
+            bi.hwndOwner = frame_.Hwnd();
+            bi.lpszTitle = W(title);
+            bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+            PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);
+            if (!pidl) return false;
+            wchar_t chosen[MAX_PATH] = {};
+            const bool ok = SHGetPathFromIDListW(pidl, chosen) != 0;
+            CoTaskMemFree(pidl);
+            if (ok) path = U(chosen);
+            return ok;
+        };
+        if (RunFindFolderDialog(frame_.Hwnd(), fields)) return {FindFolderAnswer::Ok, fields.path};
+        return {fields.skipAll ? FindFolderAnswer::SkipAll : FindFolderAnswer::Skip, {}};
+    }
 
 private:
-    std::function<void()> onNew_;
+    CMainFrame& frame_;
+};
+
+// The document's content: the model's QVA file; a new document also starts the frame's data over.
+class CMainFrame::FrameContent : public QvaDocumentContent {
+public:
+    FrameContent(CMainFrame& frame, const QvaParts& parts, const QvaReadServices& services)
+        : QvaDocumentContent(parts, services), frame_(frame) {}
+    void NewContents() override {
+        ResetBlocks();
+        frame_.NewContents();
+    }
+    void SetSourcePath(const std::u16string& path) override { frame_.readingPath_ = path; }
+
+private:
+    CMainFrame& frame_;
 };
 
 CMainFrame::CMainFrame(IMainFrameHost& host)
     : host_(host),
       filePicker_(std::make_unique<FilePicker>(*this)),
       specialPaths_([this] { return host_.HomeDir(); }, [this] { return host_.WorkingFolder(); }),
-      specialPicker_([this] { return hwnd_; }, specialPaths_, host_.Prompts().Strings()) {
+      specialPicker_([this] { return hwnd_; }, specialPaths_, host_.Prompts().Strings()),
+
+      findFolder_(std::make_unique<FindFolderPrompt>(*this)) {
     filterDialogs_ = std::make_unique<WinFilterDialogs>(WinFilterDialogs::Services{
         [this] { return hwnd_; }, host_.Prompts(), [this] { return model_->users.ShownNames(); },
         [this] { return model_->users.CurrentUser(); }, filterPlacement_});
@@ -136,7 +184,9 @@ std::unique_ptr<CAdminViewFolders> CMainFrame::MakeFoldersView() {
     view->onInitialUpdate = [this] { OnFoldersInitialUpdate(); };
     folders_ = view.get();
     // The framework gave the frame its document before it asks for the first view.
-    content_ = std::make_unique<FrameContent>([this] { NewContents(); });
+    content_ = std::make_unique<FrameContent>(
+        *this, model_->Parts(),
+        QvaReadServices{host_.Prompts(), *findFolder_, static_cast<IQvaReadHost&>(*this), model_->System()});
     if (auto* doc = dynamic_cast<CAdminDoc*>(GetDocument())) doc->SetContent(content_.get());
     return view;
 }
@@ -470,10 +520,9 @@ CommandTable CMainFrame::FrameCommands() {
     t.push_back({ID_RESET_USER_ATTRIBUTES, [this] { model_->users.ResetUserAttributes(); }, nullptr});
     // The title's parts: the document's name and its modified mark.
     t.push_back({ID_TITLE_DOCUMENT, nullptr, [this](CmdUI& ui) {
-                     std::u16string name = GetDocument() ? GetDocument()->Title() : std::u16string();
-                     const auto dot = name.find_last_of(u'.');
-                     if (dot != std::u16string::npos && dot > 0) name.resize(dot);
-                     ui.SetText(name.empty() ? u"" : u" - " + name);
+                     const auto* doc = dynamic_cast<const CAdminDoc*>(GetDocument());
+                     ui.SetText(doc ? doc->TitlePart(host_.Options().appOptions.IsOn(AppOpt::FullPathInTitle))
+                                    : std::u16string());
                  }});
     t.push_back({ID_TITLE_MODIFIED, nullptr, [this](CmdUI& ui) {
                      ui.SetText(GetDocument() && GetDocument()->IsModified() ? u" *" : u"");
@@ -620,6 +669,28 @@ void CMainFrame::OnInitMenuPopup(HMENU menu) {
 void CMainFrame::ShowStatus(unsigned stringId) {
     SetMessageText(host_.Prompts().Strings().Get(stringId));
     if (status_.Hwnd()) UpdateWindow(status_.Hwnd());
+}
+
+void CMainFrame::BeginReading() {
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SetMessageText(FormatPrintf(host_.Prompts().Strings().Get(IDS_STATUS_READING), {readingPath_}));
+    if (status_.Hwnd()) UpdateWindow(status_.Hwnd());
+}
+
+bool CMainFrame::PermissionsNotUsed() const {
+    return host_.Options().appOptions.IsOn(AppOpt::PermissionsOff);
+}
+
+void CMainFrame::RememberCtrlKey() {
+    ctrlAtClose_ = GetKeyState(VK_CONTROL) < 0;
+}
+
+void CMainFrame::ProcessPendingMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, hwnd_, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
 }
 
 void CMainFrame::RestoreIdleStatus() {

@@ -34,7 +34,8 @@ namespace qv {
 class CMainFrame : public FrameWnd,
                    private IFolderTreeHost,
                    private IFolderOptions,
-                   private IFiltersViewSite {
+                   private IFiltersViewSite,
+                   private IQvaReadHost {
 public:
     static constexpr const wchar_t* kClassName = L"QuorvaMainWnd32";
 
@@ -94,6 +95,15 @@ public:
     bool PreTranslateMessage(MSG& msg) override;
     void OnIdleUpdate() override;
     std::u16string MessageString(unsigned id) const override;
+    // While set, building the rule files does nothing.
+    bool RefreshInProgress() const { return refreshInProgress_; }
+    void SetRefreshInProgress(bool on) { refreshInProgress_ = on; }
+    // Whether the Ctrl key was held when closing (or enabling protection) began.
+    void RememberCtrlKey();
+    bool CtrlAtClose() const { return ctrlAtClose_; }
+    // Dispatches every message waiting for the window (a posted build runs now).
+    void ProcessPendingMessages();
+
     // How often the window title was set (tests check that it is set only on a change).
     int TitleSets() const { return titleSets_; }
 
@@ -106,6 +116,7 @@ protected:
 private:
     class FilePicker;
     class FrameContent;
+    class FindFolderPrompt;
 
     // IFolderTreeHost
     void ShowStatus(unsigned stringId) override;
@@ -124,6 +135,9 @@ private:
     void ShowFiltersView() override { SwitchView(ShownView::Filters); }
     void LabelEditChanged() override;
     void FlushIdleUpdates() override { host_.FlushIdleUpdates(); }
+    // IQvaReadHost (RestoreIdleStatus is the tree host's)
+    void BeginReading() override;
+    bool PermissionsNotUsed() const override;
 
     CommandTable FrameCommands();
     // The commands that open the dialogs of the folders, the users and the filters.
@@ -143,6 +157,7 @@ private:
     std::unique_ptr<FilePicker> filePicker_;
     WinSpecialFolderPaths specialPaths_;
     WinSpecialFolderPicker specialPicker_;
+    std::unique_ptr<FindFolderPrompt> findFolder_;
     FilterEditorPlacement filterPlacement_;
     std::unique_ptr<WinFilterDialogs> filterDialogs_;
     WinAccounts accounts_;
@@ -169,6 +184,9 @@ private:
     bool trackingBarMenu_ = false;
     bool editingLabel_ = false;
     int titleSets_ = 0;
+    std::u16string readingPath_;
+    bool refreshInProgress_ = false;
+    bool ctrlAtClose_ = false;
 };
 
 }  // namespace qv

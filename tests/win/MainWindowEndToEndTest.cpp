@@ -6,12 +6,16 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/Text.h"
 #include "base/win/WinStr.h"
+#include "platform/Passwords.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/EndToEnd.h"
@@ -247,6 +251,214 @@ TEST(MainWindowEndToEnd, AtTwiceTheScaleTheWindowAndItsDialogsStayReadable) {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_TRUE(program.Close());
+}
+
+// ---- the document and protection, end to end ---------------------------------------------------
+
+std::u16string WindowTitle(HWND hwnd) {
+    wchar_t text[512] = {};
+    GetWindowTextW(hwnd, text, 512);
+    return U(text);
+}
+
+std::vector<char> FileBytes(const std::u16string& path) {
+    std::ifstream in(std::filesystem::path(std::wstring(W(path))), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The message box or dialog of the program that has control `id`.
+HWND DialogWith(DWORD pid, int id, int ms = 15000) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            found = TopWindowOf(pid, L"#32770");
+            return found && GetDlgItem(found, id);
+        },
+        ms);
+    return found && GetDlgItem(found, id) ? found : nullptr;
+}
+
+// Types a file name into the program's open or save dialog and confirms it.
+bool AnswerFileDialog(DWORD pid, const std::u16string& path) {
+    HWND dialog = nullptr;
+    if (!WaitFor([&] {
+            dialog = TopWindowOf(pid, L"#32770");
+            return dialog && (GetDlgItem(dialog, 1148) || GetDlgItem(dialog, 1152));
+        }))
+        return false;
+    HWND name = GetDlgItem(dialog, 1148) ? GetDlgItem(dialog, 1148) : GetDlgItem(dialog, 1152);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(path)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return WaitFor([&] { return !IsWindow(dialog); });
+}
+
+// Finds a node by walking down the program's tree from the computer, expanding on the way.
+HTREEITEM ExpandTo(RemoteTree& items, HWND tree, const std::vector<std::u16string>& names) {
+    HTREEITEM at = items.Next(nullptr, TVGN_ROOT);
+    for (const std::u16string& name : names) {
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(at));
+        HTREEITEM found = nullptr;
+        WaitFor([&] {
+            for (HTREEITEM i = items.Next(at, TVGN_CHILD); i && !found; i = items.Next(i, TVGN_NEXT))
+                if (EqualsNoCase(items.Get(i).text, name)) found = i;
+            return found != nullptr;
+        });
+        if (!found) return nullptr;
+        at = found;
+    }
+    return at;
+}
+
+// The rule files qvc.exe builds of `document` into `out`; false when it failed.
+bool QvcBuild(const std::u16string& document, const std::u16string& out, std::uint32_t masterCode) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring dir = self;
+    dir.resize(dir.find_last_of(L'\\') + 1);
+    std::wstring exe = dir + L"qvc.exe";
+    if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) exe = dir + L"cli\\qvc.exe";
+    std::wstring line = L"\"" + exe + L"\" build \"" + std::wstring(W(document)) + L"\" --out \"" +
+                        std::wstring(W(out)) + L"\" --master-code " + std::to_wstring(masterCode);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code == 0;
+}
+
+TEST(MainWindowEndToEnd, AnAdministratorSavesARestrictionsSetProtectsItAndOpensItAgain) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const std::u16string folder = u"C:\\QvDocE2E";
+    CreateDirectoryW(W(folder), nullptr);
+    const std::u16string document = prefix.InFolder(prefix.QvaFolder(), u"DocE2E.qva");
+    const std::u16string damaged = prefix.InFolder(prefix.QvaFolder(), u"Damaged.qva");
+    DeleteFileW(W(document));
+    const std::u16string work = prefix.WorkingFolder();
+    const std::u16string defaultQvd = prefix.InFolder(work, u"Default.QVD");
+    const std::uint32_t masterCode =
+        MasterPassword(prefix.Registry(), RegRoot::LocalMachine, std::u16string(kSecurityKey)).ReadAdminPW();
+    {
+        Program program(prefix);
+        HWND main = program.Main();
+        ASSERT_NE(main, nullptr);
+        const DWORD pid = program.Pid();
+
+        // New: an untitled document, modified from the start.
+        PostMessageW(main, WM_COMMAND, ID_FILE_NEW, 0);
+        ASSERT_TRUE(WaitFor([&] { return WindowTitle(main) == u"Quorvane - Untitled *"; }))
+            << "title: " << std::string(WindowTitle(main).begin(), WindowTitle(main).end());
+
+        // Hide the folder for the Default user.
+        HWND tree = ChildOfClass(ChildOfClass(main, L"QuorvaView"), WC_TREEVIEWW);
+        ASSERT_NE(tree, nullptr);
+        RemoteTree items(tree, program.Process());
+        HTREEITEM target = ExpandTo(items, tree, {u"C:", u"QvDocE2E"});
+        ASSERT_NE(target, nullptr);
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
+        PostMessageW(main, WM_COMMAND, ID_PROTECT_HIDDEN, 0);
+        ASSERT_TRUE(WaitFor([&] { return items.Get(target).bold && items.Get(target).image == 2; }));
+
+        // Save As a new file: the file and its rule files, as qvc builds them.
+        PostMessageW(main, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+        ASSERT_TRUE(AnswerFileDialog(pid, document));
+        ASSERT_TRUE(WaitFor([&] { return WindowTitle(main) == u"Quorvane - DocE2E"; }));
+        FILETIME qvaTime{}, qvdTime{};
+        ASSERT_TRUE(WaitFor([&] {
+            WIN32_FILE_ATTRIBUTE_DATA a{}, b{};
+            if (!GetFileAttributesExW(W(document), GetFileExInfoStandard, &a) ||
+                !GetFileAttributesExW(W(defaultQvd), GetFileExInfoStandard, &b))
+                return false;
+            qvaTime = a.ftLastWriteTime;
+            qvdTime = b.ftLastWriteTime;
+            return CompareFileTime(&qvdTime, &qvaTime) >= 0;
+        })) << "the build follows the save";
+        Sleep(300);
+        Screenshot(L"document-saved.png");
+        const std::u16string qvcOut = u"C:\\QvDocE2E-qvc";
+        CreateDirectoryW(W(qvcOut), nullptr);
+        ASSERT_TRUE(QvcBuild(document, qvcOut, masterCode));
+        for (const char16_t* name : {u"Default.QVD", u"Quorva.QVP"}) {
+            SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+            const std::vector<char> window = FileBytes(prefix.InFolder(work, name));
+            EXPECT_FALSE(window.empty());
+            EXPECT_EQ(window, FileBytes(prefix.InFolder(qvcOut, name)));
+            DeleteFileW(W(prefix.InFolder(qvcOut, name)));
+        }
+        RemoveDirectoryW(W(qvcOut));
+
+        // Enable Protection: the simulated driver is on, the toolbar button pressed.
+        PostMessageW(main, WM_COMMAND, ID_TOGGLE_PROTECTION, 0);
+        ASSERT_TRUE(WaitFor([&] { return prefix.Driver().IsEnabledProtection(); }));
+        HWND toolbar = GetDlgItem(main, ID_VIEW_TOOLBAR);
+        EXPECT_TRUE(
+            WaitFor([&] { return SendMessageW(toolbar, TB_ISBUTTONCHECKED, ID_TOGGLE_PROTECTION, 0) != 0; }));
+
+        // Close, answering the exit questions: protection enabled at exit.
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        HWND ask = nullptr;
+        for (int i = 0; i < 10 && !ask; ++i) {
+            ask = DialogWith(pid, IDC_PROT_ENABLE_AT_EXIT, 1500);
+            if (ask) break;
+            // An advisor question first: no, do not check.
+            if (HWND box = TopWindowOf(pid, L"#32770"))
+                PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
+        }
+        ASSERT_NE(ask, nullptr) << "the enable-protection dialog";
+        EXPECT_EQ(SendDlgItemMessageW(ask, IDC_PROT_ENABLE_AT_EXIT, BM_GETCHECK, 0, 0), BST_CHECKED);
+        Sleep(200);
+        Screenshot(L"enable-protection-dialog.png");
+        PostMessageW(ask, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ASSERT_TRUE(program.Close()) << "the program ends";
+        EXPECT_TRUE(prefix.Driver().IsEnabledProtection()) << "enabled at exit";
+    }
+    {
+        Program program(prefix);
+        HWND main = program.Main();
+        ASSERT_NE(main, nullptr);
+        const DWORD pid = program.Pid();
+        EXPECT_FALSE(prefix.Driver().IsEnabledProtection()) << "off while the program runs";
+        PostMessageW(main, WM_COMMAND, ID_FILE_NEW, 0);
+        ASSERT_TRUE(WaitFor([&] { return WindowTitle(main) == u"Quorvane - Untitled *"; }));
+        // The file from the recent list: asked to save the new document first (No).
+        PostMessageW(main, WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+        if (HWND box = DialogWith(pid, IDNO, 5000)) PostMessageW(box, WM_COMMAND, IDNO, 0);
+        ASSERT_TRUE(WaitFor([&] { return WindowTitle(main) == u"Quorvane - DocE2E"; }));
+        HWND tree = ChildOfClass(ChildOfClass(main, L"QuorvaView"), WC_TREEVIEWW);
+        RemoteTree items(tree, program.Process());
+        HTREEITEM target = ExpandTo(items, tree, {u"C:", u"QvDocE2E"});
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(items.Get(target).image, 2) << "hidden, as saved";
+
+        // A damaged copy: the message, then a new empty untitled document.
+        std::vector<char> bytes = FileBytes(document);
+        bytes.resize(bytes.size() / 2);
+        std::ofstream(std::filesystem::path(std::wstring(W(damaged))), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        PostMessageW(main, WM_COMMAND, ID_FILE_OPEN, 0);
+        ASSERT_TRUE(AnswerFileDialog(pid, damaged));
+        HWND box = DialogWith(pid, 0xFFFF);
+        ASSERT_NE(box, nullptr);
+        wchar_t text[256] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 256);
+        EXPECT_EQ(U(text), u"Unexpected file format.");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return WindowTitle(main) == u"Quorvane - Untitled *"; }));
+        target = ExpandTo(items, tree, {u"C:", u"QvDocE2E"});
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(items.Get(target).image, 0) << "nothing of the damaged file";
+        EXPECT_TRUE(program.Close());
+    }
+    DeleteFileW(W(damaged));
+    DeleteFileW(W(document));
+    RemoveDirectoryW(W(folder));
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST_F(MainWindow, KeyTablesHoldTheirKeys) {
 
 TEST_F(MainWindow, FrameKeysReachTheirCommands) {
     bool refreshed = false;
-    frame->OnCommand(ID_REFRESH, [&] { refreshed = true; });
+    // Refresh is the document's command.
+    doc->OnCommand(ID_REFRESH, [&] { refreshed = true; });
     MSG msg{frame->Hwnd(), WM_KEYDOWN, VK_F5, 0x003F0001, 0, {}};
     EXPECT_TRUE(app->PreTranslateMessage(msg));
     EXPECT_TRUE(refreshed);
@@ -249,12 +250,21 @@ TEST_F(MainWindow, ExitAndCloseBoxEndTheProgram) {
             SetUp();
         }
         HWND hwnd = frame->Hwnd();
+        // Closing asks whether protection is to be enabled at exit; the advisor says nothing.
+        app->Options().appOptions.Set(AppOpt::AdvisorOff, true);
+        DialogScript script;
+        script.Then([](HWND d) {
+            EXPECT_NE(GetDlgItem(d, IDC_PROT_ENABLE_AT_EXIT), nullptr) << "the enable-protection dialog";
+            DialogScript::Click(d, IDOK);
+        });
         if (viaMenu)
             Command(ID_APP_EXIT);
         else
             SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_FALSE(IsWindow(hwnd));
         EXPECT_FALSE(Pump()) << "the program quits";
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.unscripted, 0);
         TearDown();
         frame = nullptr;
     }

@@ -54,6 +54,7 @@ public:
 
     HWND Main() const { return main_; }
     HANDLE Process() const { return process_.Process(); }
+    DWORD Pid() const { return process_.Id(); }
     // Closes the window and answers the closing questions with No (save, protect at exit).
     bool Close() { return process_.Close(main_); }
 
