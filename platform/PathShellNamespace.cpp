@@ -4,16 +4,16 @@
 
 namespace qv {
 
-ShellItemId PathShellNamespace::Issue(std::u16string path) {
+ShellItemId PathShellNamespace::Issue(std::u16string_view path) {
     std::size_t slot;
     if (!free_.empty()) {
         slot = free_.back();
         free_.pop_back();
-        ids_[slot] = std::move(path);
+        ids_[slot].assign(path);  // into the room the slot's last path left
         liveFlags_[slot] = true;
     } else {
         slot = ids_.size();
-        ids_.push_back(std::move(path));
+        ids_.emplace_back(path);
         liveFlags_.push_back(true);
     }
     ++live_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ShellNamespace.h"
@@ -40,7 +41,7 @@ protected:
     virtual std::u16string ComputerDisplayName() { return u"My Computer"; }
 
 private:
-    ShellItemId Issue(std::u16string path);
+    ShellItemId Issue(std::u16string_view path);
     // The path an identifier stands for; nullptr for one that is not live.
     const std::u16string* PathOf(ShellItemId id) const;
 
