@@ -100,7 +100,7 @@ bool MemoryShellNamespace::HasSubfolders(const Item& item) {
     return false;
 }
 
-bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<PathEntry>& out) {
+bool MemoryShellNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
     const std::u16string key = Key(path);
     ++listCounts_[key];
     if (unreadable_.count(key)) return false;
@@ -116,7 +116,7 @@ bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<
             } else if (item.inFileSystem) {
                 a |= ShellInFileSystem;
             }
-            out.push_back({item.path, a});
+            out.Put(item.path, a);
         }
         return true;
     }
@@ -124,7 +124,6 @@ bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<
     if (it == items_.end() || !it->second.folder) return false;
     auto drive = driveTypes_.find(key.substr(0, 2));
     if (drive != driveTypes_.end() && drive->second == DriveNoRootDir) return false;
-    out.reserve(out.size() + it->second.children.size());
     listed_ = &it->second.children;
     listedNext_ = 0;
     for (const Item* childItem : it->second.children) {
@@ -132,7 +131,7 @@ bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<
         std::uint32_t a = ShellInFileSystem;
         if (child.folder)
             a |= ShellIsFolder | (HasSubfolders(child) ? std::uint32_t{ShellHasSubfolders} : 0u);
-        out.push_back({child.path, a});
+        out.Put(child.path, a);
     }
     return true;
 }

@@ -45,7 +45,7 @@ public:
     bool UniversalName(const std::u16string& path, std::u16string& out) override;
 
 protected:
-    bool ListChildren(const std::u16string& path, std::vector<PathEntry>& out) override;
+    bool ListChildren(const std::u16string& path, ChildSink& out) override;
 
 private:
     struct Item {

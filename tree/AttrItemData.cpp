@@ -1,6 +1,7 @@
 #include "tree/AttrItemData.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -210,8 +211,15 @@ void AttrItemData::Store(ArchiveWriter& ar) const {
 
 // ---- FolderItemData -----------------------------------------------------------------------------
 
-FolderItemData::FolderItemData(ShellItemId itemId) : itemId_(itemId) {
-    lockBlock_.Alloc(kLockBlockSize);
+FolderItemData::FolderItemData(ShellItemId itemId) : itemId_(itemId) {}
+
+const Reserved& FolderItemData::LockBlock() const {
+    static const Reserved zero = [] {
+        Reserved r;
+        r.Alloc(kLockBlockSize);
+        return r;
+    }();
+    return zeroLock_ ? zero : lockBlock_;
 }
 
 void FolderItemData::ResetAll() {
@@ -251,22 +259,40 @@ void FolderItemData::Load(ArchiveReader& ar, unsigned version) {
     AttrItemData::Load(ar, version);
     if (version >= kArchiveVersionItemBlocks) {
         passwordCode_ = ar.Dword();
-        lockBlock_.Load(ar);
-        if (lockBlock_.IsEmpty()) lockBlock_.Alloc(kLockBlockSize);
+        // As Reserved::Load reads it; an empty block becomes 8 zero bytes.
+        const std::uint32_t length = ar.Dword();
+        if (length != kLockBlockSize) {
+            std::vector<std::uint8_t> block;
+            if (length != 0) ar.Block(length, block);
+            zeroLock_ = block.empty();
+            lockBlock_.Assign(std::move(block));
+            return;
+        }
+        std::uint8_t bytes[kLockBlockSize];
+        ar.Bytes(bytes, sizeof bytes);
+        zeroLock_ = std::all_of(std::begin(bytes), std::end(bytes), [](std::uint8_t b) { return b == 0; });
+        lockBlock_.Assign(zeroLock_ ? std::vector<std::uint8_t>()
+                                    : std::vector<std::uint8_t>(std::begin(bytes), std::end(bytes)));
     }
 }
 
 void FolderItemData::Store(ArchiveWriter& ar) const {
     AttrItemData::Store(ar);
     ar.Dword(passwordCode_);
-    lockBlock_.Store(ar);
+    LockBlock().Store(ar);
 }
 
 bool FolderItemData::LockOption() const {
-    return !lockBlock_.IsEmpty() && (lockBlock_.Data()[0] & 1) != 0;
+    const Reserved& block = LockBlock();
+    return !block.IsEmpty() && (block.Data()[0] & 1) != 0;
 }
 
 void FolderItemData::SetLockOption(bool on) {
+    if (zeroLock_) {
+        if (!on) return;
+        zeroLock_ = false;
+        lockBlock_.Alloc(kLockBlockSize);
+    }
     if (lockBlock_.IsEmpty()) lockBlock_.Alloc(kLockBlockSize);
     std::uint8_t& first = lockBlock_.Data()[0];
     first = static_cast<std::uint8_t>(on ? (first | 1u) : (first & ~1u));

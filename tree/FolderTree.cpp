@@ -15,6 +15,18 @@ bool IsFloppyLetter(char16_t c) {
     return c == u'A' || c == u'B' || c == u'a' || c == u'b';
 }
 
+// The tree's list of enumerated children, lent for one enumeration: its paths keep their room from
+// one enumeration to the next. An enumeration during another one gets a list of its own.
+struct BorrowedChildren {
+    explicit BorrowedChildren(std::vector<ShellChild>& lender) : home(lender), list(std::move(lender)) {}
+    ~BorrowedChildren() { home = std::move(list); }
+    BorrowedChildren(const BorrowedChildren&) = delete;
+    BorrowedChildren& operator=(const BorrowedChildren&) = delete;
+
+    std::vector<ShellChild>& home;
+    std::vector<ShellChild> list;
+};
+
 // What a node passes down to its children: its effective pair, empty passed as hidden.
 AttrPair PassedDownBy(const FolderItemData& item) {
     AttrPair p{item.EffectiveAccess(), item.EffectiveVisibility()};
@@ -208,7 +220,8 @@ FolderNode* FolderTree::PopulateChildren(FolderNode& node, std::u16string_view n
     // Only the very first population after BuildTree is the computer node's own.
     populatingComputer_ = false;
 
-    std::vector<ShellChild> children;
+    BorrowedChildren borrowed(childList_);
+    std::vector<ShellChild>& children = borrowed.list;
     if (!shell_.EnumChildren(FolderChain(node), ChildKind::Folders, children)) return nullptr;
 
     const bool allowRemovable = options_.AllowRemovableDrives();
@@ -439,7 +452,8 @@ bool FolderTree::FindFileInsertPos(const FolderNode& parent, std::u16string_view
 
 FolderNode* FolderTree::InsertFileNode(FolderNode& parent, InsertPos pos, std::u16string_view name) {
     if (name.empty()) return nullptr;
-    std::vector<ShellChild> children;
+    BorrowedChildren borrowed(childList_);
+    std::vector<ShellChild>& children = borrowed.list;
     if (!shell_.EnumChildren(FolderChain(parent), ChildKind::NonFolders, children)) return nullptr;
     ShellItemId id;
     for (const ShellChild& child : children) {

@@ -275,6 +275,7 @@ private:
     std::unique_ptr<FolderNode> root_;
     FolderNode* selected_ = nullptr;
     std::size_t nodeCount_ = 0;
+    std::vector<ShellChild> childList_;  // see BorrowedChildren
     bool populatingComputer_ = false;
     bool storedNodeMissing_ = false;
     bool skipAll_ = false;

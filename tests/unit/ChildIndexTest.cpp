@@ -139,9 +139,9 @@ public:
     bool UniversalName(const std::u16string&, std::u16string&) override { return false; }
 
 protected:
-    bool ListChildren(const std::u16string& path, std::vector<PathEntry>& out) override {
+    bool ListChildren(const std::u16string& path, ChildSink& out) override {
         if (path == kComputerParsingName) {
-            out.push_back({u"C:\\", ShellIsFolder | ShellInFileSystem | ShellHasSubfolders});
+            out.Put(u"C:\\", ShellIsFolder | ShellInFileSystem | ShellHasSubfolders);
             return true;
         }
         const auto it = children_.find(path == u"C:\\" ? u"C:" : path);
@@ -150,7 +150,7 @@ protected:
             std::uint32_t a = ShellInFileSystem;
             if (c.folder)
                 a |= ShellIsFolder | (children_.count(c.path) ? std::uint32_t{ShellHasSubfolders} : 0u);
-            out.push_back({c.path, a});
+            out.Put(c.path, a);
         }
         return true;
     }
