@@ -8,33 +8,13 @@ namespace qv {
 ArchiveError::ArchiveError(ArchiveErrorKind kind, std::size_t offset, const std::string& what)
     : std::runtime_error(what), kind_(kind), offset_(offset) {}
 
-void MemFile::Write(const void* data, std::size_t size) {
-    if (size == 0) return;
-    const std::size_t need = bytes_.size() + size;
-    if (need > bytes_.capacity()) {
-        const std::size_t steps = (need + growBy_ - 1) / growBy_;
-        std::size_t target = steps * growBy_;
-        // Past a few steps, grow geometrically so large documents stay linear to write.
-        if (target < bytes_.capacity() * 2) target = bytes_.capacity() * 2;
-        bytes_.reserve(target);
-    }
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
-}
-
-void ArchiveWriter::Byte(std::uint8_t v) {
-    file_.Write(&v, 1);
-}
-
-void ArchiveWriter::Word(std::uint16_t v) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-    file_.Write(b, 2);
-}
-
-void ArchiveWriter::Dword(std::uint32_t v) {
-    std::uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    file_.Write(b, 4);
+void MemFile::Grow(std::size_t more) {
+    const std::size_t need = bytes_.size() + more;
+    const std::size_t steps = (need + growBy_ - 1) / growBy_;
+    std::size_t target = steps * growBy_;
+    // Past a few steps, grow geometrically so large documents stay linear to write.
+    if (target < bytes_.capacity() * 2) target = bytes_.capacity() * 2;
+    bytes_.reserve(target);
 }
 
 void ArchiveWriter::Qword(std::uint64_t v) {
@@ -63,12 +43,16 @@ void ArchiveWriter::String(std::u16string_view s) {
             }
         }
     }
-    std::vector<std::uint8_t> buf(s.size() * 2);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        buf[2 * i] = static_cast<std::uint8_t>(s[i]);
-        buf[2 * i + 1] = static_cast<std::uint8_t>(s[i] >> 8);
+    // The units in little-endian order, a stack buffer at a time.
+    std::uint8_t buf[512];
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t used = 0;
+        for (; used < sizeof buf && i < s.size(); ++i, used += 2) {
+            buf[used] = static_cast<std::uint8_t>(s[i]);
+            buf[used + 1] = static_cast<std::uint8_t>(s[i] >> 8);
+        }
+        file_.Write(buf, used);
     }
-    file_.Write(buf.data(), buf.size());
 }
 
 std::u16string DecodeWindows1252(std::string_view bytes) {
@@ -141,12 +125,24 @@ std::vector<std::uint8_t> ArchiveReader::Block(std::uint64_t size) {
     return out;
 }
 
+void ArchiveReader::Block(std::uint64_t size, std::vector<std::uint8_t>& out) {
+    Need(size, "a block");
+    out.assign(data_ + pos_, data_ + pos_ + size);
+    pos_ += static_cast<std::size_t>(size);
+}
+
 void ArchiveReader::Skip(std::uint64_t size) {
     Need(size, "a block");
     pos_ += static_cast<std::size_t>(size);
 }
 
 std::u16string ArchiveReader::String() {
+    std::u16string out;
+    String(out);
+    return out;
+}
+
+void ArchiveReader::String(std::u16string& out) {
     bool wide = false;
     std::uint64_t len = Byte();
     if (len == 0xFF) {
@@ -167,13 +163,13 @@ std::u16string ArchiveReader::String() {
     if (!wide) {
         std::string_view raw(reinterpret_cast<const char*>(data_ + pos_), n);
         pos_ += n;
-        return ansi_(raw);
+        out = ansi_(raw);
+        return;
     }
-    std::u16string out(n, u'\0');
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<char16_t>(data_[pos_ + 2 * i] | (data_[pos_ + 2 * i + 1] << 8));
+    out.resize(n);
+    const std::uint8_t* p = data_ + pos_;
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
     pos_ += 2 * n;
-    return out;
 }
 
 }  // namespace qv

@@ -35,7 +35,16 @@ private:
 class MemFile {
 public:
     explicit MemFile(std::size_t growBy = 1024) : growBy_(growBy ? growBy : 1) {}
-    void Write(const void* data, std::size_t size);
+    void Write(const void* data, std::size_t size) {
+        if (size > bytes_.capacity() - bytes_.size()) Grow(size);
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        // The numbers one byte at a time, which compiles to a few stores; longer runs in one copy.
+        if (size <= 8) {
+            for (std::size_t i = 0; i < size; ++i) bytes_.push_back(p[i]);
+        } else {
+            bytes_.insert(bytes_.end(), p, p + size);
+        }
+    }
     // Makes room for `total` bytes at once, for a writer that knows roughly how much follows.
     void Reserve(std::size_t total) {
         if (total > bytes_.capacity()) bytes_.reserve(total);
@@ -44,8 +53,14 @@ public:
     std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
     std::size_t Length() const { return bytes_.size(); }
     void Clear() { bytes_.clear(); }
+    // Drops what was written after the first `length` bytes.
+    void Truncate(std::size_t length) {
+        if (length < bytes_.size()) bytes_.resize(length);
+    }
 
 private:
+    void Grow(std::size_t more);
+
     std::vector<std::uint8_t> bytes_;
     std::size_t growBy_;
 };
@@ -54,9 +69,16 @@ class ArchiveWriter {
 public:
     explicit ArchiveWriter(MemFile& file) : file_(file) {}
 
-    void Byte(std::uint8_t v);
-    void Word(std::uint16_t v);
-    void Dword(std::uint32_t v);
+    void Byte(std::uint8_t v) { file_.Write(&v, 1); }
+    void Word(std::uint16_t v) {
+        const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+        file_.Write(b, 2);
+    }
+    void Dword(std::uint32_t v) {
+        const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+        file_.Write(b, 4);
+    }
     void Int32(std::int32_t v) { Dword(static_cast<std::uint32_t>(v)); }
     void Bool(bool v) { Int32(v ? 1 : 0); }
     void Qword(std::uint64_t v);
@@ -66,6 +88,8 @@ public:
     void Reserve(std::size_t more) { file_.Reserve(file_.Length() + more); }
 
     std::size_t Offset() const { return file_.Length(); }
+    // Takes back what was written after `offset`, for a writer that wrote ahead on trust.
+    void Truncate(std::size_t offset) { file_.Truncate(offset); }
 
 private:
     MemFile& file_;
@@ -92,7 +116,11 @@ public:
     void Bytes(void* out, std::size_t size);
     // Reads `size` bytes into a new block; the size is checked against what remains first.
     std::vector<std::uint8_t> Block(std::uint64_t size);
+    // The same into `out`, reusing its room; `out` is left as it was when the bytes are not there.
+    void Block(std::uint64_t size, std::vector<std::uint8_t>& out);
     std::u16string String();
+    // The same into `out`, reusing its room: reading many strings this way allocates little.
+    void String(std::u16string& out);
     void Skip(std::uint64_t size);
 
     std::size_t Offset() const { return pos_; }

@@ -1,7 +1,7 @@
 #include "document/QvaDocument.h"
 
+#include <optional>
 #include <stdexcept>
-#include <unordered_set>
 #include <vector>
 
 #include "res/resource.h"
@@ -33,21 +33,8 @@ bool SelfConfigured(const FolderNode& node) {
            item.PasswordCode() != 0 || !item.LockBlock().IsZero();
 }
 
-// IsConfigured for every node at once: a node is configured by itself or by a configured child.
-std::unordered_set<const FolderNode*> ConfiguredNodes(const FolderNode& root) {
-    std::vector<const FolderNode*> order{&root};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        for (const auto& c : order[i]->Children()) order.push_back(c.get());
-    std::unordered_set<const FolderNode*> configured;
-    configured.reserve(order.size());
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const FolderNode* n = *it;
-        if (SelfConfigured(*n)) configured.insert(n);
-        if (configured.count(n) && n->Parent()) configured.insert(n->Parent());
-    }
-    return configured;
-}
-
+// Writes the configured nodes in one walk: a node that is not configured by itself is written on
+// trust, and taken back when none of its children turned out configured.
 class TreeWriter {
 public:
     static constexpr std::size_t kRecordBytesGuess = 64;
@@ -55,92 +42,109 @@ public:
     TreeWriter(ArchiveWriter& ar, const FolderTree& tree) : ar_(ar), tree_(tree) {}
 
     void Write() {
-        const FolderNode* root = tree_.Computer();
-        if (!root) {
-            ar_.String(u":");
-            return;
-        }
-        configured_ = ConfiguredNodes(*root);
-        if (!configured_.count(root)) {
-            ar_.String(u":");
-            return;
-        }
-        // A record is a name, its kind and an item: some tens of bytes each.
-        ar_.Reserve(configured_.size() * kRecordBytesGuess);
-        Record(*root);
         // The root's children are always bracketed, also when the tree holds none: the reader
-        // requires "\" after the root's record.
-        ar_.String(u"\\");
-        Children(*root);
-        ar_.String(u"/");
+        // requires "\" after the root's record. A tree without a configured node is ":" alone.
+        if (const FolderNode* root = tree_.Computer()) {
+            // A record is a name, its kind and an item: some tens of bytes each.
+            ar_.Reserve(tree_.NodeCount() * kRecordBytesGuess);
+            Subtree(*root, true);
+        }
         ar_.String(u":");
     }
 
 private:
-    void Record(const FolderNode& node) {
+    // Writes the node's record and its children; false, with nothing written, when the node is
+    // not configured. Tree depth is bounded by the namespace's paths, so recursion stays shallow.
+    bool Subtree(const FolderNode& node, bool bracketAlways) {
+        const std::size_t start = ar_.Offset();
         ar_.String(tree_.NodeName(node));
         ar_.Int32(node.IsFile() ? 1 : 0);
         node.Item().Store(ar_);
-    }
-    // Tree depth is bounded by the namespace's paths, so recursion stays shallow.
-    void Children(const FolderNode& node) {
-        for (const auto& c : node.Children()) {
-            if (!configured_.count(c.get())) continue;
-            Record(*c);
-            if (!c->Children().empty()) {
-                ar_.String(u"\\");
-                Children(*c);
-                ar_.String(u"/");
-            }
+        bool configured = SelfConfigured(node);
+        if (bracketAlways || !node.Children().empty()) {
+            ar_.String(u"\\");
+            for (const auto& c : node.Children()) configured = Subtree(*c, false) || configured;
+            ar_.String(u"/");
         }
+        if (!configured) ar_.Truncate(start);
+        return configured;
     }
 
     ArchiveWriter& ar_;
     const FolderTree& tree_;
-    std::unordered_set<const FolderNode*> configured_;
 };
 
-void LoadStoredItem(AttrItemData& item, const StoredItem& stored, const ArchiveReader& file,
-                    unsigned version) {
-    // The record was read and checked already; the item reads its own bytes again.
-    ArchiveReader record(file.Data() + stored.offset, stored.size);
-    item.Load(record, version);
-}
+// Checks the tree records and keeps nothing, so that a damaged file fails before any stored node
+// is looked for (and the administrator asked about it).
+struct StoredTreeCheck {
+    ArchiveReader& ar;
+    unsigned version;
+    void Record(std::u16string&, std::optional<bool>) { SkipStoredItem(ar, version, StoredItemKind::Folder); }
+    void Open() {}
+    void Close() {}
+};
 
-void ApplyTree(ArchiveReader& ar, const StoredFolderSection& s, unsigned version, FolderTree& tree,
-               IFindFolderPrompt& prompt) {
-    if (s.nodes.empty()) return;
-    FolderNode* root = tree.Computer();
-    LoadStoredItem(root->Item(), s.nodes[0].item, ar, version);
-    if (s.rootPasswordCode && *s.rootPasswordCode != 0) root->Item().SetPasswordCode(*s.rootPasswordCode);
+// Restores checked tree records in the tree as they come: each stored node is looked for under its
+// restored parent and reads its record into the node's item. A node that is not restored takes its
+// stored children with it, without questions.
+class StoredTreeRestorer {
+public:
+    StoredTreeRestorer(ArchiveReader& ar, unsigned version, FolderTree& tree, IFindFolderPrompt& prompt,
+                       std::optional<std::uint32_t> rootPasswordCode)
+        : ar_(ar), version_(version), tree_(tree), prompt_(prompt), rootPasswordCode_(rootPasswordCode) {}
 
-    struct Frame {
-        FolderNode* node;
-        std::uint32_t stored;
-        std::size_t next;
-    };
-    std::vector<Frame> open{{root, 0, 0}};
-    tree.Expand(*root);
-    while (!open.empty()) {
-        Frame& f = open.back();
-        const StoredNode& parent = s.nodes[f.stored];
-        if (f.next == parent.children.size()) {
-            tree.Collapse(*f.node);
-            open.pop_back();
-            continue;
+    void Record(const std::u16string& name, std::optional<bool> isFile) {
+        if (open_.empty()) {  // the computer node's record
+            FolderItemData& root = tree_.Computer()->Item();
+            root.Load(ar_, version_);
+            if (rootPasswordCode_ && *rootPasswordCode_ != 0) root.SetPasswordCode(*rootPasswordCode_);
+            last_ = tree_.Computer();
+            return;
         }
-        const std::uint32_t index = parent.children[f.next++];
-        const StoredNode& stored = s.nodes[index];
-        // A node that is not restored takes its stored children with it, without questions.
-        FolderNode* node = tree.RestoreStoredNode(f.node, stored.name, stored.isFile.value_or(false), prompt);
-        if (!node) continue;
-        LoadStoredItem(node->Item(), stored.item, ar, version);
-        if (!stored.children.empty()) {
-            tree.Expand(*node);
-            open.push_back({node, index, 0});
+        FolderNode* node = nullptr;
+        if (Level& parent = open_.back(); parent.node) {
+            // A node is expanded while its stored children are read, from the first of them on.
+            if (!parent.expanded) {
+                tree_.Expand(*parent.node);
+                parent.expanded = true;
+            }
+            node = tree_.RestoreStoredNode(parent.node, name, isFile.value_or(false), prompt_);
         }
+        if (node)
+            node->Item().Load(ar_, version_);
+        else
+            SkipStoredItem(ar_, version_, StoredItemKind::Folder);
+        last_ = node;
     }
-}
+    void Open() {
+        open_.push_back({last_, false});
+        // The computer node is expanded while the tree is read, whatever it holds.
+        if (open_.size() == 1) {
+            tree_.Expand(*last_);
+            open_.back().expanded = true;
+        }
+        last_ = nullptr;
+    }
+    void Close() {
+        const Level level = open_.back();
+        open_.pop_back();
+        if (level.expanded) tree_.Collapse(*level.node);
+        last_ = level.node;
+    }
+
+private:
+    struct Level {
+        FolderNode* node;  // none: the records of this level are read and dropped
+        bool expanded;
+    };
+    ArchiveReader& ar_;
+    unsigned version_;
+    FolderTree& tree_;
+    IFindFolderPrompt& prompt_;
+    std::optional<std::uint32_t> rootPasswordCode_;
+    std::vector<Level> open_;
+    FolderNode* last_ = nullptr;  // the node of the record read last at this level, if restored
+};
 
 }  // namespace
 
@@ -229,10 +233,13 @@ void ReadQva(ArchiveReader& ar, QvaParts& p, const QvaReadServices& s) {
         // 3. Block A.
         if (version >= kQvaVersionBlocks) p.blockA.Assign(ReadStoredBlock(ar));
 
-        // 4. Folder section: read it whole, then restore what still exists.
+        // 4. Folder section: check it whole, then restore what still exists.
         p.tree.BuildTree();
         p.tree.BeginFolderSection();
-        const StoredFolderSection folders = ReadStoredFolderSection(ar, version);
+        const StoredFolderSection folders = ReadStoredFolderHead(ar, version);
+        ArchiveReader treeRecords = ar;
+        StoredTreeCheck check{ar, version};
+        WalkStoredTree(ar, version, check);
         if (folders.listKind == 1) {
             p.trusted.trustedList.clear();
             p.trusted.trustedInverse = false;
@@ -241,7 +248,8 @@ void ReadQva(ArchiveReader& ar, QvaParts& p, const QvaReadServices& s) {
             p.trusted.trustedInverse = folders.listOption.value_or(false);
         }
         p.folderBlock.Assign(folders.extraBlock ? *folders.extraBlock : std::vector<std::uint8_t>());
-        ApplyTree(ar, folders, version, p.tree, s.findFolder);
+        StoredTreeRestorer restore(treeRecords, version, p.tree, s.findFolder, folders.rootPasswordCode);
+        WalkStoredTree(treeRecords, version, restore);
 
         // 5. Filters and 6. block B.
         if (version >= kQvaVersionBlocks) {

@@ -32,11 +32,16 @@ std::vector<std::uint32_t> ReadStoredPermissions(ArchiveReader& ar, unsigned ver
 }
 
 std::u16string ReadStoredName(ArchiveReader& ar) {
-    const std::size_t offset = ar.Offset();
-    std::u16string s = ar.String();
-    if (s.find(u'\0') != std::u16string::npos)
-        throw ArchiveError(ArchiveErrorKind::Format, offset, "a name holding U+0000");
+    std::u16string s;
+    ReadStoredName(ar, s);
     return s;
+}
+
+void ReadStoredName(ArchiveReader& ar, std::u16string& out) {
+    const std::size_t offset = ar.Offset();
+    ar.String(out);
+    if (out.find(u'\0') != std::u16string::npos)
+        throw ArchiveError(ArchiveErrorKind::Format, offset, "a name holding U+0000");
 }
 
 StoredUsers ReadStoredUsers(ArchiveReader& ar, unsigned version) {
@@ -85,62 +90,64 @@ StoredItem ReadStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind ki
     return item;
 }
 
+void SkipStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind kind) {
+    const auto skipBlock = [&ar] { ar.Skip(ar.Dword()); };
+    ReadAttrValue(ar);
+    ReadAttrValue(ar);
+    while (ar.Word() != 0) {
+        ReadAttrValue(ar);
+        ReadAttrValue(ar);
+    }
+    if (version >= kQvaVersionBlocks) skipBlock();
+    if (kind == StoredItemKind::Folder) {
+        if (version >= kQvaVersionBlocks) {
+            ar.Dword();
+            skipBlock();
+        }
+    } else {
+        skipBlock();
+    }
+}
+
 namespace {
 
-bool IsOpen(const std::u16string& s) {
-    return s == u"\\";
-}
-bool IsClose(const std::u16string& s) {
-    return s == u"/";
-}
+// Keeps every record with its children, for inspection.
+class StoredNodeCollector {
+public:
+    StoredNodeCollector(ArchiveReader& ar, unsigned version, std::vector<StoredNode>& nodes)
+        : ar_(ar), version_(version), nodes_(nodes) {}
 
-StoredNode ReadNodeRecord(ArchiveReader& ar, unsigned version, std::u16string name) {
-    StoredNode node;
-    node.name = std::move(name);
-    if (version >= kQvaVersionBlocks) node.isFile = ar.Dword() != 0;
-    node.item = ReadStoredItem(ar, version, StoredItemKind::Folder);
-    return node;
-}
-
-// The tree records, without recursion: `open` holds the nodes whose children are being read.
-void ReadTree(ArchiveReader& ar, unsigned version, std::vector<StoredNode>& nodes) {
-    std::u16string name = ReadStoredName(ar);
-    if (name == u":") return;
-    nodes.push_back(ReadNodeRecord(ar, version, std::move(name)));
-    const std::size_t bracketOffset = ar.Offset();
-    if (!IsOpen(ar.String()))
-        throw ArchiveError(ArchiveErrorKind::Format, bracketOffset, "no \"\\\" after the root record");
-
-    std::vector<std::uint32_t> open{0};
-    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    std::uint32_t last = kNone;  // the record read last at the current level
-    while (!open.empty()) {
-        const std::size_t offset = ar.Offset();
-        std::u16string s = ReadStoredName(ar);
-        if (IsClose(s)) {
-            last = open.back();
-            open.pop_back();
-        } else if (IsOpen(s)) {
-            if (last == kNone)
-                throw ArchiveError(ArchiveErrorKind::Format, offset, "\"\\\" without a record before it");
-            if (open.size() >= kMaxStoredTreeDepth)
-                throw ArchiveError(ArchiveErrorKind::Format, offset, "folder records nested too deeply");
-            open.push_back(last);
-            last = kNone;
-        } else {
-            const auto index = static_cast<std::uint32_t>(nodes.size());
-            StoredNode node = ReadNodeRecord(ar, version, std::move(s));
-            nodes.push_back(std::move(node));
-            nodes[open.back()].children.push_back(index);
-            last = index;
-        }
+    void Record(std::u16string& name, std::optional<bool> isFile) {
+        StoredNode node;
+        node.name = std::move(name);
+        node.isFile = isFile;
+        node.item = ReadStoredItem(ar_, version_, StoredItemKind::Folder);
+        const auto index = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.push_back(std::move(node));
+        if (!open_.empty()) nodes_[open_.back()].children.push_back(index);
+        last_ = index;
     }
-    ar.String();  // the end marker ":", not checked
-}
+    void Open() {
+        open_.push_back(last_);
+        last_ = kNone;
+    }
+    void Close() {
+        last_ = open_.back();
+        open_.pop_back();
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    ArchiveReader& ar_;
+    unsigned version_;
+    std::vector<StoredNode>& nodes_;
+    std::vector<std::uint32_t> open_;  // the records whose children are being read
+    std::uint32_t last_ = kNone;       // the record read last at the current level
+};
 
 }  // namespace
 
-StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version) {
+StoredFolderSection ReadStoredFolderHead(ArchiveReader& ar, unsigned version) {
     StoredFolderSection s;
     if (version < kQvaVersionBlocks) s.rootPasswordCode = ar.Dword();
     const std::size_t kindOffset = ar.Offset();
@@ -153,7 +160,13 @@ StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version)
             s.list.push_back(std::move(path));
     }
     if (s.listKind != 0) s.extraBlock = ReadStoredBlock(ar);
-    ReadTree(ar, version, s.nodes);
+    return s;
+}
+
+StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version) {
+    StoredFolderSection s = ReadStoredFolderHead(ar, version);
+    StoredNodeCollector collect(ar, version, s.nodes);
+    WalkStoredTree(ar, version, collect);
     return s;
 }
 

@@ -120,9 +120,62 @@ StoredUsers ReadStoredUsers(ArchiveReader& ar, unsigned version);
 // a U+0000 inside would end it early wherever it is passed on as a zero-terminated text, so the
 // name would mean something else to the driver than to the window. Such a string is a format error.
 std::u16string ReadStoredName(ArchiveReader& ar);
+// The same into `out`, reusing its room.
+void ReadStoredName(ArchiveReader& ar, std::u16string& out);
 std::vector<std::uint8_t> ReadStoredBlock(ArchiveReader& ar);
 StoredItem ReadStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind kind);
+// Reads past an item record, checking it as ReadStoredItem does, and keeps nothing.
+void SkipStoredItem(ArchiveReader& ar, unsigned version, StoredItemKind kind);
 StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version);
+// The folder section's fields before the tree records; the section without its nodes.
+StoredFolderSection ReadStoredFolderHead(ArchiveReader& ar, unsigned version);
+
+// Walks the tree records of a folder section and checks how they nest. For each record,
+// `visit.Record(name, isFile)` gets the name (which it may take) and the is-a-file word (from
+// version 1033) and must read the item record that follows. `visit.Open()` says that the children
+// of the record read last at this level follow (after a level closed, that record is the one whose
+// level closed); `visit.Close()` that the level ends. Returns false when the section holds no tree.
+template <class Visitor>
+bool WalkStoredTree(ArchiveReader& ar, unsigned version, Visitor& visit) {
+    std::u16string name;
+    const auto record = [&] {
+        std::optional<bool> isFile;
+        if (version >= kQvaVersionBlocks) isFile = ar.Dword() != 0;
+        visit.Record(name, isFile);
+    };
+    ReadStoredName(ar, name);
+    if (name == u":") return false;
+    record();
+    const std::size_t bracketOffset = ar.Offset();
+    ar.String(name);
+    if (name != u"\\")
+        throw ArchiveError(ArchiveErrorKind::Format, bracketOffset, "no \"\\\" after the root record");
+    visit.Open();
+    std::size_t depth = 1;
+    bool last = false;  // a record to open at the current level
+    while (depth > 0) {
+        const std::size_t offset = ar.Offset();
+        ReadStoredName(ar, name);
+        if (name == u"/") {
+            visit.Close();
+            --depth;
+            last = true;
+        } else if (name == u"\\") {
+            if (!last)
+                throw ArchiveError(ArchiveErrorKind::Format, offset, "\"\\\" without a record before it");
+            if (depth >= kMaxStoredTreeDepth)
+                throw ArchiveError(ArchiveErrorKind::Format, offset, "folder records nested too deeply");
+            visit.Open();
+            ++depth;
+            last = false;
+        } else {
+            record();
+            last = true;
+        }
+    }
+    ar.String(name);  // the end marker ":", not checked
+    return true;
+}
 std::vector<StoredFilter> ReadStoredFilters(ArchiveReader& ar, unsigned version);
 // The whole file, for inspection.
 QvaFile ParseQvaFile(ArchiveReader& ar);

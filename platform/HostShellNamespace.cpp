@@ -50,12 +50,12 @@ bool HostShellNamespace::HostPath(const std::u16string& path, fs::path& out) con
     return true;
 }
 
-bool HostShellNamespace::ListChildren(const std::u16string& path, std::vector<PathEntry>& out) {
+bool HostShellNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
     if (path == kComputerParsingName) {
         for (const auto& [letter, folder] : mounts_) {
             std::uint32_t a = ShellIsFolder | ShellInFileSystem;
             if (HasSubfolder(folder)) a |= ShellHasSubfolders;
-            out.push_back({std::u16string{letter, u':', u'\\'}, a});
+            out.Put(std::u16string{letter, u':', u'\\'}, a);
         }
         return true;
     }
@@ -64,7 +64,11 @@ bool HostShellNamespace::ListChildren(const std::u16string& path, std::vector<Pa
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec) return false;
-    std::vector<PathEntry> found;
+    struct Found {
+        std::u16string path;
+        std::uint32_t attributes;
+    };
+    std::vector<Found> found;
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         std::uint32_t a = ShellInFileSystem;
@@ -73,9 +77,8 @@ bool HostShellNamespace::ListChildren(const std::u16string& path, std::vector<Pa
         found.push_back({JoinPath(path, it->path().filename().u16string()), a});
     }
     // A directory lists in no particular order; a stable order keeps runs repeatable.
-    std::sort(found.begin(), found.end(),
-              [](const PathEntry& a, const PathEntry& b) { return a.path < b.path; });
-    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
+    for (const Found& f : found) out.Put(f.path, f.attributes);
     return true;
 }
 

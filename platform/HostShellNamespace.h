@@ -26,7 +26,7 @@ public:
     bool UniversalName(const std::u16string& path, std::u16string& out) override;
 
 protected:
-    bool ListChildren(const std::u16string& path, std::vector<PathEntry>& out) override;
+    bool ListChildren(const std::u16string& path, ChildSink& out) override;
 
 private:
     std::map<char16_t, std::filesystem::path> mounts_;  // upper-case letter -> host folder

@@ -6,32 +6,62 @@
 
 namespace qv {
 
-std::u16string MemoryShellNamespace::Key(std::u16string_view path) {
-    std::u16string k;
+namespace {
+
+void MakeKey(std::u16string_view path, std::u16string& k) {
+    k.clear();
     k.reserve(path.size());
     for (char16_t c : path) k.push_back(IsSep(c) ? u'\\' : LowerAscii(c));
     if (k.size() > 2 && k.back() == u'\\') k.pop_back();  // "c:\" and "c:" are the same key
+}
+
+}  // namespace
+
+std::u16string MemoryShellNamespace::Key(std::u16string_view path) {
+    std::u16string k;
+    MakeKey(path, k);
     return k;
+}
+
+const std::u16string& MemoryShellNamespace::ScratchKey(std::u16string_view path) const {
+    MakeKey(path, scratch_);
+    return scratch_;
+}
+
+const MemoryShellNamespace::Item* MemoryShellNamespace::Find(std::u16string_view path) const {
+    const std::u16string& key = ScratchKey(path);
+    // The tree asks about the children of a folder in the order they were listed: try the next
+    // one listed before searching the whole namespace.
+    if (listed_ && listedNext_ < listed_->size() && *(*listed_)[listedNext_]->key == key)
+        return (*listed_)[listedNext_++];
+    auto it = items_.find(key);
+    return it == items_.end() ? nullptr : &it->second;
+}
+
+MemoryShellNamespace::Item& MemoryShellNamespace::Slot(const std::u16string& key) {
+    auto [it, added] = items_.try_emplace(key);
+    it->second.key = &it->first;
+    return it->second;
 }
 
 void MemoryShellNamespace::AddDrive(const std::u16string& drive, std::uint32_t type) {
     const std::u16string key = Key(drive.substr(0, 2));
     driveTypes_[key] = type;
-    Item& item = items_[key];
+    Item& item = Slot(key);
     item.path = drive.substr(0, 2) + u"\\";
     item.folder = true;
     item.fileAttributes = AttrDirectory;
-    computer_.push_back(key);
+    computer_.push_back(&item);
 }
 
 void MemoryShellNamespace::AddComputerFolder(const std::u16string& parsingName, bool inFileSystem) {
     const std::u16string key = Key(parsingName);
-    Item& item = items_[key];
+    Item& item = Slot(key);
     item.path = parsingName;
     item.folder = true;
     item.fileAttributes = AttrDirectory;
     item.inFileSystem = inFileSystem;
-    computer_.push_back(key);
+    computer_.push_back(&item);
 }
 
 MemoryShellNamespace::Item* MemoryShellNamespace::Add(const std::u16string& path, bool folder,
@@ -43,8 +73,8 @@ MemoryShellNamespace::Item* MemoryShellNamespace::Add(const std::u16string& path
     if (parentPath.empty()) return nullptr;
     Item* parent = Add(std::u16string(parentPath), true, 0);
     if (!parent) return nullptr;
-    parent->children.push_back(key);
-    Item& item = items_[key];
+    Item& item = Slot(key);
+    parent->children.push_back(&item);
     item.path = path;
     item.folder = folder;
     item.fileAttributes = fileAttributes | (folder ? std::uint32_t{AttrDirectory} : 0u);
@@ -77,21 +107,21 @@ unsigned MemoryShellNamespace::ListCount(const std::u16string& path) const {
     return it == listCounts_.end() ? 0 : it->second;
 }
 
-bool MemoryShellNamespace::HasSubfolders(const Item& item) const {
-    for (const std::u16string& k : item.children)
-        if (items_.at(k).folder) return true;
+bool MemoryShellNamespace::HasSubfolders(const Item& item) {
+    for (const Item* child : item.children)
+        if (child->folder) return true;
     return false;
 }
 
-bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<PathEntry>& out) {
+bool MemoryShellNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
     const std::u16string key = Key(path);
     ++listCounts_[key];
     if (unreadable_.count(key)) return false;
     if (path == kComputerParsingName) {
-        for (const std::u16string& k : computer_) {
-            const Item& item = items_.at(k);
+        for (const Item* computerChild : computer_) {
+            const Item& item = *computerChild;
             std::uint32_t a = ShellIsFolder;
-            auto drive = driveTypes_.find(k);
+            auto drive = driveTypes_.find(Key(item.path));
             if (drive != driveTypes_.end()) {
                 a |= ShellInFileSystem;
                 if (drive->second == DriveRemovable || drive->second == DriveCdRom) a |= ShellRemovable;
@@ -99,7 +129,7 @@ bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<
             } else if (item.inFileSystem) {
                 a |= ShellInFileSystem;
             }
-            out.push_back({item.path, a});
+            out.Put(item.path, a);
         }
         return true;
     }
@@ -107,12 +137,14 @@ bool MemoryShellNamespace::ListChildren(const std::u16string& path, std::vector<
     if (it == items_.end() || !it->second.folder) return false;
     auto drive = driveTypes_.find(key.substr(0, 2));
     if (drive != driveTypes_.end() && drive->second == DriveNoRootDir) return false;
-    for (const std::u16string& k : it->second.children) {
-        const Item& child = items_.at(k);
+    listed_ = &it->second.children;
+    listedNext_ = 0;
+    for (const Item* childItem : it->second.children) {
+        const Item& child = *childItem;
         std::uint32_t a = ShellInFileSystem;
         if (child.folder)
             a |= ShellIsFolder | (HasSubfolders(child) ? std::uint32_t{ShellHasSubfolders} : 0u);
-        out.push_back({child.path, a});
+        out.Put(child.path, a);
     }
     return true;
 }
@@ -132,12 +164,11 @@ std::uint32_t MemoryShellNamespace::DriveType(const std::u16string& root) {
 }
 
 bool MemoryShellNamespace::FileAttributes(const std::u16string& path, std::uint32_t& attributes) {
-    const std::u16string key = Key(path);
-    auto drive = driveTypes_.find(key.substr(0, 2));
+    const Item* item = Find(path);
+    auto drive = driveTypes_.find(scratch_.substr(0, 2));
     if (drive == driveTypes_.end() || drive->second == DriveNoRootDir) return false;
-    auto it = items_.find(key);
-    if (it == items_.end()) return false;
-    attributes = it->second.fileAttributes;
+    if (!item) return false;
+    attributes = item->fileAttributes;
     return true;
 }
 

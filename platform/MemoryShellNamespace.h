@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/PathShellNamespace.h"
@@ -45,7 +47,7 @@ public:
     bool UniversalName(const std::u16string& path, std::u16string& out) override;
 
 protected:
-    bool ListChildren(const std::u16string& path, std::vector<PathEntry>& out) override;
+    bool ListChildren(const std::u16string& path, ChildSink& out) override;
 
 private:
     struct Item {
@@ -53,20 +55,32 @@ private:
         bool folder = false;
         std::uint32_t fileAttributes = 0;
         bool inFileSystem = true;
-        std::vector<std::u16string> children;  // keys, in order of adding
+        std::vector<const Item*> children;    // in order of adding
+        const std::u16string* key = nullptr;  // its key in items_
     };
     static std::u16string Key(std::u16string_view path);
+    // Key(path) in a buffer kept for the purpose: a look-up allocates nothing.
+    const std::u16string& ScratchKey(std::u16string_view path) const;
+    const Item* Find(std::u16string_view path) const;
+    // The item of a key, added when it is not there yet.
+    Item& Slot(const std::u16string& key);
     Item* Add(const std::u16string& path, bool folder, std::uint32_t fileAttributes);
-    bool HasSubfolders(const Item& item) const;
+    static bool HasSubfolders(const Item& item);
 
-    std::map<std::u16string, Item> items_;                // key: lower-case path without trailing separator
-    std::vector<std::u16string> computer_;                // keys of the computer folder's children
+    // Key: lower-case path without trailing separator. Items stay where they are while others
+    // are added, so children are kept by address.
+    std::unordered_map<std::u16string, Item> items_;
+    std::vector<const Item*> computer_;                   // the computer folder's children
     std::map<std::u16string, std::uint32_t> driveTypes_;  // "c:" -> type
     std::set<std::u16string> unreadable_;
     std::map<std::u16string, std::u16string> short_;
     std::map<std::u16string, std::u16string> devices_;
     std::map<std::u16string, std::u16string> unc_;
     mutable std::map<std::u16string, unsigned> listCounts_;
+    mutable std::u16string scratch_;
+    // The children listed last, and the next of them to be asked about.
+    const std::vector<const Item*>* listed_ = nullptr;
+    mutable std::size_t listedNext_ = 0;
 };
 
 }  // namespace qv

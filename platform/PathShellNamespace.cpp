@@ -4,16 +4,16 @@
 
 namespace qv {
 
-ShellItemId PathShellNamespace::Issue(std::u16string path) {
+ShellItemId PathShellNamespace::Issue(std::u16string_view path) {
     std::size_t slot;
     if (!free_.empty()) {
         slot = free_.back();
         free_.pop_back();
-        ids_[slot] = std::move(path);
+        ids_[slot].assign(path);  // into the room the slot's last path left
         liveFlags_[slot] = true;
     } else {
         slot = ids_.size();
-        ids_.push_back(std::move(path));
+        ids_.emplace_back(path);
         liveFlags_.push_back(true);
     }
     ++live_;
@@ -41,24 +41,51 @@ ShellItemId PathShellNamespace::ComputerFolder() {
     return Issue(kComputerParsingName);
 }
 
+// Issues an identifier for each child of the kind asked for. The entries of `out` are written
+// over in place, so that their paths reuse the room that a list passed again already has.
+class PathShellNamespace::IssuingSink : public ChildSink {
+public:
+    IssuingSink(PathShellNamespace& ns, bool wantFolders, std::vector<ShellChild>& out)
+        : ns_(ns), wantFolders_(wantFolders), out_(out) {}
+    void Put(std::u16string_view path, std::uint32_t attributes) override {
+        if (((attributes & ShellIsFolder) != 0) != wantFolders_) return;
+        const ShellItemId id = ns_.Issue(path);
+        if (count_ < out_.size()) {
+            ShellChild& c = out_[count_];
+            c.id = id;
+            c.parsingPath.assign(path);
+            c.attributes = attributes;
+        } else {
+            out_.push_back({id, std::u16string(path), attributes});
+        }
+        ++count_;
+    }
+    // Drops the entries left from before; with `keep` false also releases what was issued.
+    void Finish(bool keep) {
+        if (!keep)
+            for (std::size_t i = 0; i < count_; ++i) ns_.Release(out_[i].id);
+        out_.resize(keep ? count_ : 0);
+    }
+
+private:
+    PathShellNamespace& ns_;
+    bool wantFolders_;
+    std::vector<ShellChild>& out_;
+    std::size_t count_ = 0;
+};
+
 bool PathShellNamespace::EnumChildren(std::span<const ShellItemId> folder, ChildKind kind,
                                       std::vector<ShellChild>& out) {
-    out.clear();
-    std::vector<PathEntry> entries;
+    IssuingSink sink(*this, kind == ChildKind::Folders, out);
+    bool listed = true;
     if (folder.empty()) {
-        entries.push_back({kComputerParsingName, ShellIsFolder | ShellHasSubfolders});
+        sink.Put(kComputerParsingName, ShellIsFolder | ShellHasSubfolders);
     } else {
         const std::u16string* path = PathOf(folder.back());
-        if (!path || !ListChildren(*path, entries)) return false;
+        listed = path && ListChildren(*path, sink);
     }
-    const bool wantFolders = kind == ChildKind::Folders;
-    for (PathEntry& e : entries) {
-        if (((e.attributes & ShellIsFolder) != 0) != wantFolders) continue;
-        const std::uint32_t attributes = e.attributes;
-        const ShellItemId id = Issue(e.path);
-        out.push_back({id, std::move(e.path), attributes});
-    }
-    return true;
+    sink.Finish(listed);
+    return listed;
 }
 
 std::u16string PathShellNamespace::ParsingName(std::span<const ShellItemId>, ShellItemId child) {

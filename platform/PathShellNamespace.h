@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ShellNamespace.h"
@@ -30,17 +31,21 @@ public:
     std::size_t BadReleases() const { return badReleases_; }
 
 protected:
-    struct PathEntry {
-        std::u16string path;           // full parsing path of the child
-        std::uint32_t attributes = 0;  // ShellAttr bits
+    // Takes the children of a folder one at a time: the child's full parsing path and its ShellAttr
+    // bits. The path need not outlive the call.
+    class ChildSink {
+    public:
+        virtual ~ChildSink() = default;
+        virtual void Put(std::u16string_view path, std::uint32_t attributes) = 0;
     };
-    // Children of the folder at `path` (kComputerParsingName for the computer folder); false when
-    // it cannot be read.
-    virtual bool ListChildren(const std::u16string& path, std::vector<PathEntry>& out) = 0;
+    // Children of the folder at `path` (kComputerParsingName for the computer folder), in order;
+    // false, with none given, when it cannot be read.
+    virtual bool ListChildren(const std::u16string& path, ChildSink& out) = 0;
     virtual std::u16string ComputerDisplayName() { return u"My Computer"; }
 
 private:
-    ShellItemId Issue(std::u16string path);
+    class IssuingSink;
+    ShellItemId Issue(std::u16string_view path);
     // The path an identifier stands for; nullptr for one that is not live.
     const std::u16string* PathOf(ShellItemId id) const;
 

@@ -18,7 +18,7 @@ void Reserved::Store(ArchiveWriter& ar) const {
 void Reserved::Load(ArchiveReader& ar) {
     Reset();
     const std::uint32_t length = ar.Dword();
-    if (length != 0) bytes_ = ar.Block(length);
+    if (length != 0) ar.Block(length, bytes_);
 }
 
 }  // namespace qv

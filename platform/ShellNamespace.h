@@ -61,7 +61,9 @@ public:
 
     // Children of the folder at the end of `folder` (empty: the desktop), hidden ones included:
     // folders only, or everything that is not a folder. False, with nothing issued, when the
-    // folder cannot be opened. Every identifier in `out` is the caller's to release.
+    // folder cannot be opened. `out` then holds those children and nothing it held before (the
+    // caller may pass a list used before, to reuse its room). Every identifier in `out` is the
+    // caller's to release.
     virtual bool EnumChildren(std::span<const ShellItemId> folder, ChildKind kind,
                               std::vector<ShellChild>& out) = 0;
 

@@ -1,6 +1,7 @@
 #include "tree/AttrItemData.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -152,15 +153,26 @@ void AttrItemData::Load(ArchiveReader& ar, unsigned version) {
     const std::uint8_t access = ReadAttrValue(ar);
     const std::uint8_t visibility = ReadAttrValue(ar);
     SetUserAttr(0, access, visibility);
-    // The same as SetUserAttr for each pair in turn, but with one look-up a pair: a record of
-    // thousands of users loads in linear time. Removed records leave a gap until the end.
+    // Each pair as SetUserAttr stores it. A record of a few users does exactly that; past
+    // kLinearRecords users one look-up a pair in a map keeps a record of thousands of users linear,
+    // removed records leaving a gap until the end.
+    constexpr std::size_t kLinearRecords = 16;
     std::unordered_map<std::uint16_t, std::size_t> where;
-    where.reserve(userAttrs_.size());
-    for (std::size_t i = 0; i < userAttrs_.size(); ++i) where.emplace(userAttrs_[i].user, i);
-    std::vector<bool> removed(userAttrs_.size(), false);
+    std::vector<bool> removed;
+    bool mapped = false;
     for (std::uint16_t user = ar.Word(); user != 0; user = ar.Word()) {
         const std::uint8_t a = ReadAttrValue(ar);
         const std::uint8_t v = ReadAttrValue(ar);
+        if (!mapped) {
+            SetUserAttr(user, a, v);
+            if (userAttrs_.size() > kLinearRecords) {
+                mapped = true;
+                where.reserve(userAttrs_.size());
+                for (std::size_t i = 0; i < userAttrs_.size(); ++i) where.emplace(userAttrs_[i].user, i);
+                removed.assign(userAttrs_.size(), false);
+            }
+            continue;
+        }
         const bool set = a != 0 || v != 0;
         const auto it = where.find(user);
         if (it == where.end()) {
@@ -176,10 +188,12 @@ void AttrItemData::Load(ArchiveReader& ar, unsigned version) {
             where.erase(it);
         }
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < userAttrs_.size(); ++i)
-        if (!removed[i]) userAttrs_[kept++] = userAttrs_[i];
-    userAttrs_.resize(kept);
+    if (mapped) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < userAttrs_.size(); ++i)
+            if (!removed[i]) userAttrs_[kept++] = userAttrs_[i];
+        userAttrs_.resize(kept);
+    }
     if (version >= kArchiveVersionItemBlocks) reserved_.Load(ar);
 }
 
@@ -197,8 +211,15 @@ void AttrItemData::Store(ArchiveWriter& ar) const {
 
 // ---- FolderItemData -----------------------------------------------------------------------------
 
-FolderItemData::FolderItemData(ShellItemId itemId) : itemId_(itemId) {
-    lockBlock_.Alloc(kLockBlockSize);
+FolderItemData::FolderItemData(ShellItemId itemId) : itemId_(itemId) {}
+
+const Reserved& FolderItemData::LockBlock() const {
+    static const Reserved zero = [] {
+        Reserved r;
+        r.Alloc(kLockBlockSize);
+        return r;
+    }();
+    return zeroLock_ ? zero : lockBlock_;
 }
 
 void FolderItemData::ResetAll() {
@@ -238,22 +259,40 @@ void FolderItemData::Load(ArchiveReader& ar, unsigned version) {
     AttrItemData::Load(ar, version);
     if (version >= kArchiveVersionItemBlocks) {
         passwordCode_ = ar.Dword();
-        lockBlock_.Load(ar);
-        if (lockBlock_.IsEmpty()) lockBlock_.Alloc(kLockBlockSize);
+        // As Reserved::Load reads it; an empty block becomes 8 zero bytes.
+        const std::uint32_t length = ar.Dword();
+        if (length != kLockBlockSize) {
+            std::vector<std::uint8_t> block;
+            if (length != 0) ar.Block(length, block);
+            zeroLock_ = block.empty();
+            lockBlock_.Assign(std::move(block));
+            return;
+        }
+        std::uint8_t bytes[kLockBlockSize];
+        ar.Bytes(bytes, sizeof bytes);
+        zeroLock_ = std::all_of(std::begin(bytes), std::end(bytes), [](std::uint8_t b) { return b == 0; });
+        lockBlock_.Assign(zeroLock_ ? std::vector<std::uint8_t>()
+                                    : std::vector<std::uint8_t>(std::begin(bytes), std::end(bytes)));
     }
 }
 
 void FolderItemData::Store(ArchiveWriter& ar) const {
     AttrItemData::Store(ar);
     ar.Dword(passwordCode_);
-    lockBlock_.Store(ar);
+    LockBlock().Store(ar);
 }
 
 bool FolderItemData::LockOption() const {
-    return !lockBlock_.IsEmpty() && (lockBlock_.Data()[0] & 1) != 0;
+    const Reserved& block = LockBlock();
+    return !block.IsEmpty() && (block.Data()[0] & 1) != 0;
 }
 
 void FolderItemData::SetLockOption(bool on) {
+    if (zeroLock_) {
+        if (!on) return;
+        zeroLock_ = false;
+        lockBlock_.Alloc(kLockBlockSize);
+    }
     if (lockBlock_.IsEmpty()) lockBlock_.Alloc(kLockBlockSize);
     std::uint8_t& first = lockBlock_.Data()[0];
     first = static_cast<std::uint8_t>(on ? (first | 1u) : (first & ~1u));
@@ -277,7 +316,9 @@ AttrPair PropagateItem(AttrItemData& item, std::uint16_t user, AttrPair passedDo
     AttrPair pair = item.GetUserAttrOrDefault(user);
     if (pair.access == 0) pair.access = passedDown.access;
     if (pair.visibility == 0) pair.visibility = passedDown.visibility;
-    item.SetEffective(pair.access, pair.visibility);
+    // Most propagations change nothing on most items: leave their memory clean then.
+    if (pair.access != item.EffectiveAccess() || pair.visibility != item.EffectiveVisibility())
+        item.SetEffective(pair.access, pair.visibility);
     if (pair.visibility == VisibilityEmpty) pair.visibility = VisibilityHidden;
     return pair;
 }

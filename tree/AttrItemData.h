@@ -188,11 +188,13 @@ public:
     // Bit 0 of the lock block's first 32-bit little-endian word.
     bool LockOption() const;
     void SetLockOption(bool on);
-    const Reserved& LockBlock() const { return lockBlock_; }
+    const Reserved& LockBlock() const;
 
 private:
     ShellItemId itemId_;
     std::uint32_t passwordCode_ = 0;
+    // Most items keep the 8 zero bytes they start with: those are not allocated for each item.
+    bool zeroLock_ = true;  // the lock block is 8 zero bytes, and lockBlock_ holds nothing
     Reserved lockBlock_;
 };
 

@@ -15,6 +15,18 @@ bool IsFloppyLetter(char16_t c) {
     return c == u'A' || c == u'B' || c == u'a' || c == u'b';
 }
 
+// The tree's list of enumerated children, lent for one enumeration: its paths keep their room from
+// one enumeration to the next. An enumeration during another one gets a list of its own.
+struct BorrowedChildren {
+    explicit BorrowedChildren(std::vector<ShellChild>& lender) : home(lender), list(std::move(lender)) {}
+    ~BorrowedChildren() { home = std::move(list); }
+    BorrowedChildren(const BorrowedChildren&) = delete;
+    BorrowedChildren& operator=(const BorrowedChildren&) = delete;
+
+    std::vector<ShellChild>& home;
+    std::vector<ShellChild> list;
+};
+
 // What a node passes down to its children: its effective pair, empty passed as hidden.
 AttrPair PassedDownBy(const FolderItemData& item) {
     AttrPair p{item.EffectiveAccess(), item.EffectiveVisibility()};
@@ -91,14 +103,16 @@ void FolderTree::ForEachNode(FolderNode& node, F&& f) {
 
 std::vector<ShellItemId> FolderTree::FolderChain(const FolderNode& node) const {
     std::vector<ShellItemId> chain;
-    for (const FolderNode* n = &node; n; n = n->parent_) chain.push_back(n->item_->ItemId());
+    for (const FolderNode* n = &node; n; n = n->parent_) chain.push_back(n->item_.ItemId());
     std::reverse(chain.begin(), chain.end());
     return chain;
 }
 
-void FolderTree::ReleaseSubtree(FolderNode& node) {
-    for (auto& child : node.children_) ReleaseSubtree(*child);
-    node.item_->ReleaseItemId(shell_);
+std::size_t FolderTree::ReleaseSubtree(FolderNode& node) {
+    std::size_t count = 1;
+    for (auto& child : node.children_) count += ReleaseSubtree(*child);
+    node.item_.ReleaseItemId(shell_);
+    return count;
 }
 
 void FolderTree::DeleteAll() {
@@ -106,6 +120,7 @@ void FolderTree::DeleteAll() {
     if (view_) view_->NodeDeleting(*root_);
     ReleaseSubtree(*root_);
     root_.reset();
+    nodeCount_ = 0;
     selected_ = nullptr;
 }
 
@@ -116,18 +131,18 @@ void FolderTree::BuildTree() {
         DeleteAll();
 
         const ShellItemId computer = shell_.ComputerFolder();
-        auto item = std::make_unique<FolderItemData>(computer);
-        item->SetKind(KindComputer);
-        item->SetEffective(AccessFull, VisibilityVisible);
         // The computer folder's text: the last component of its parsing name, or its display name
         // when the parsing name is virtual.
         const std::u16string parsing = shell_.ParsingName({}, computer);
         std::u16string text = (parsing.empty() || parsing.starts_with(u"::"))
                                   ? shell_.DisplayName({}, computer)
                                   : std::u16string(LastComponent(parsing));
-        root_.reset(new FolderNode(nullptr, std::move(text), std::move(item)));
+        root_.reset(new FolderNode(nullptr, std::move(text), computer));
+        root_->item_.SetKind(KindComputer);
+        root_->item_.SetEffective(AccessFull, VisibilityVisible);
+        nodeCount_ = 1;
         root_->hint_ = true;
-        root_->image_ = NodeImage(*root_->item_);
+        root_->image_ = NodeImage(root_->item_);
         if (view_) view_->NodeInserted(*root_, 0);
         populatingComputer_ = true;
 
@@ -136,7 +151,7 @@ void FolderTree::BuildTree() {
             Expand(*root_);
             Collapse(*root_);
             for (auto& drive : root_->children_) {
-                if (drive->item_->DriveType() != DriveFixed) continue;
+                if (drive->item_.DriveType() != DriveFixed) continue;
                 Expand(*drive);
                 Collapse(*drive);
             }
@@ -163,7 +178,7 @@ void FolderTree::PresetSystemFolders() {
         };
         for (const Preset& p : kPresets) {
             const std::u16string path = shell_.SpecialFolderPath(p.folder);
-            if (FolderNode* node = FindNode(path, true)) node->item_->SetUserAttr(0, p.access, p.visibility);
+            if (FolderNode* node = FindNode(path, true)) node->item_.SetUserAttr(0, p.access, p.visibility);
         }
         host_.MarkModified();
     }
@@ -178,19 +193,24 @@ std::size_t FolderTree::SortedPos(const FolderNode& parent, std::u16string_view 
 }
 
 FolderNode& FolderTree::InsertNode(FolderNode& parent, std::size_t index, std::u16string text,
-                                   std::unique_ptr<FolderItemData> item, bool hint) {
-    auto node = std::unique_ptr<FolderNode>(new FolderNode(&parent, std::move(text), std::move(item)));
+                                   const NewItem& item, bool hint) {
+    auto node = std::unique_ptr<FolderNode>(new FolderNode(&parent, std::move(text), item.id));
+    node->item_.SetDriveType(item.driveType);
+    node->item_.SetKind(item.kind);
+    if (item.systemFolder) node->item_.SetUserAttr(0, AccessFull, VisibilityVisible);
     node->hint_ = hint;
-    node->image_ = NodeImage(*node->item_);
+    node->image_ = NodeImage(node->item_);
     FolderNode& ref = *node;
     index = std::min(index, parent.children_.size());
     parent.children_.insert(parent.children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+    if (parent.index_) parent.index_->Add(&ref);
+    ++nodeCount_;
     if (view_) view_->NodeInserted(ref, index);
     return ref;
 }
 
 bool FolderTree::CanExpand(const FolderNode& node) const {
-    return CanExpandDrive(node.item_->DriveType(), 0, options_.AllowRemovableDrives());
+    return CanExpandDrive(node.item_.DriveType(), 0, options_.AllowRemovableDrives());
 }
 
 FolderNode* FolderTree::PopulateChildren(FolderNode& node, std::u16string_view name) {
@@ -200,7 +220,8 @@ FolderNode* FolderTree::PopulateChildren(FolderNode& node, std::u16string_view n
     // Only the very first population after BuildTree is the computer node's own.
     populatingComputer_ = false;
 
-    std::vector<ShellChild> children;
+    BorrowedChildren borrowed(childList_);
+    std::vector<ShellChild>& children = borrowed.list;
     if (!shell_.EnumChildren(FolderChain(node), ChildKind::Folders, children)) return nullptr;
 
     const bool allowRemovable = options_.AllowRemovableDrives();
@@ -208,7 +229,7 @@ FolderNode* FolderTree::PopulateChildren(FolderNode& node, std::u16string_view n
     FolderNode* result = nullptr;
     struct NewNode {
         std::u16string text;
-        std::unique_ptr<FolderItemData> item;
+        NewItem item;
         bool hint;
     };
     std::vector<NewNode> added;
@@ -241,11 +262,11 @@ FolderNode* FolderTree::PopulateChildren(FolderNode& node, std::u16string_view n
             continue;
         }
 
-        auto item = std::make_unique<FolderItemData>(child.id);
-        if (preset && (attributes & AttrSystem)) item->SetUserAttr(0, AccessFull, VisibilityVisible);
+        NewItem item{child.id};
+        item.systemFolder = preset && (attributes & AttrSystem);
         std::u16string text;
         if (root) {
-            item->SetDriveType(type);
+            item.driveType = type;
             text = path;
             StripBackSlash(text);
         } else {
@@ -256,24 +277,27 @@ FolderNode* FolderTree::PopulateChildren(FolderNode& node, std::u16string_view n
         const bool hint = expandable && (child.attributes & ShellHasSubfolders);
 
         if (name.empty()) {
-            added.push_back({std::move(text), std::move(item), hint});
+            added.push_back({std::move(text), item, hint});
         } else if (EqualsNoCase(text, name)) {
-            result = &InsertNode(node, SortedPos(node, text), std::move(text), std::move(item), hint);
+            result = &InsertNode(node, SortedPos(node, text), std::move(text), item, hint);
         } else {
-            item->ReleaseItemId(shell_);
+            shell_.Release(item.id);
         }
     }
 
     if (!added.empty()) {
         // A stable sort gives the order that inserting one by one in alphabetical place gives.
-        std::stable_sort(added.begin(), added.end(), [](const NewNode& a, const NewNode& b) {
+        // Folders mostly come in that order already.
+        const auto before = [](const NewNode& a, const NewNode& b) {
             return CompareNoCase(a.text, b.text) < 0;
-        });
+        };
+        if (!std::is_sorted(added.begin(), added.end(), before))
+            std::stable_sort(added.begin(), added.end(), before);
         const bool append = node.children_.empty();
         if (append) node.children_.reserve(added.size());
         for (NewNode& n : added) {
             const std::size_t at = append ? node.children_.size() : SortedPos(node, n.text);
-            InsertNode(node, at, std::move(n.text), std::move(n.item), n.hint);
+            InsertNode(node, at, std::move(n.text), n.item, n.hint);
         }
     }
     if (children.empty()) SetHasChildrenHint(node, false);
@@ -292,7 +316,7 @@ bool FolderTree::Expand(FolderNode& node) {
         if (!node.hint_) return false;
         // The expanding notification: read the children and show their values.
         PopulateChildren(node);
-        Propagate(&node, host_.CurrentUser(), PassedDownBy(*node.item_));
+        Propagate(&node, host_.CurrentUser(), PassedDownBy(node.item_));
     }
     node.expandedOnce_ = true;
     if (node.children_.empty()) return false;
@@ -330,10 +354,39 @@ void FolderTree::SelectNode(FolderNode* node, bool showFoldersView) {
     if (view_) view_->SelectionChanged(node);
 }
 
+const ChildIndex<FolderNode, &ChildIndexName>* FolderTree::IndexOf(const FolderNode& parent) const {
+    // Below this many children a search in order is as quick as the index.
+    constexpr std::size_t kIndexedChildren = 16;
+    if (parent.children_.size() < kIndexedChildren) return nullptr;
+    if (!parent.index_) {
+        parent.index_ = std::make_unique<ChildIndex<FolderNode, &ChildIndexName>>();
+        parent.index_->Reserve(parent.children_.size());
+        for (const auto& child : parent.children_) parent.index_->Add(child.get());
+    }
+    return parent.index_.get();
+}
+
 FolderNode* FolderTree::FindChild(const FolderNode& parent, std::u16string_view name) const {
+    using Found = ChildIndex<FolderNode, &ChildIndexName>::Found;
+    if (const auto* index = IndexOf(parent)) {
+        FolderNode* only = nullptr;
+        const Found found = index->Find(name, only);
+        if (found != Found::Shared) return only;
+    }
     for (const auto& child : parent.children_)
         if (EqualsNoCase(NodeName(*child), name)) return child.get();
     return nullptr;
+}
+
+bool FolderTree::HasFileChild(const FolderNode& parent, std::u16string_view name) const {
+    using Found = ChildIndex<FolderNode, &ChildIndexName>::Found;
+    if (const auto* index = IndexOf(parent)) {
+        FolderNode* only = nullptr;
+        const Found found = index->Find(name, only);
+        if (found != Found::Shared) return only && only->IsFile();
+    }
+    InsertPos pos;
+    return !FindFileInsertPos(parent, name, pos);
 }
 
 FolderNode* FolderTree::FindNode(std::u16string_view path, bool create) {
@@ -363,7 +416,7 @@ FolderNode* FolderTree::FindNode(std::u16string_view path, bool create) {
 std::u16string FolderTree::FilePath(const FolderNode& node) const {
     std::vector<ShellItemId> chain = FolderChain(node);
     chain.pop_back();
-    std::u16string path = shell_.ParsingName(chain, node.item_->ItemId());
+    std::u16string path = shell_.ParsingName(chain, node.item_.ItemId());
     if (path.starts_with(u"::")) path.clear();
     return path;
 }
@@ -399,7 +452,8 @@ bool FolderTree::FindFileInsertPos(const FolderNode& parent, std::u16string_view
 
 FolderNode* FolderTree::InsertFileNode(FolderNode& parent, InsertPos pos, std::u16string_view name) {
     if (name.empty()) return nullptr;
-    std::vector<ShellChild> children;
+    BorrowedChildren borrowed(childList_);
+    std::vector<ShellChild>& children = borrowed.list;
     if (!shell_.EnumChildren(FolderChain(parent), ChildKind::NonFolders, children)) return nullptr;
     ShellItemId id;
     for (const ShellChild& child : children) {
@@ -409,9 +463,9 @@ FolderNode* FolderTree::InsertFileNode(FolderNode& parent, InsertPos pos, std::u
             shell_.Release(child.id);
     }
     if (id.IsNone()) return nullptr;
-    auto item = std::make_unique<FolderItemData>(id);
-    item->SetKind(KindFile);
-    FolderNode& node = InsertNode(parent, pos.index, std::u16string(name), std::move(item), false);
+    NewItem item{id};
+    item.kind = KindFile;
+    FolderNode& node = InsertNode(parent, pos.index, std::u16string(name), item, false);
     SetHasChildrenHint(parent, true);
     return &node;
 }
@@ -427,7 +481,8 @@ void FolderTree::DeleteNode(FolderNode& node) {
             selected_ = nullptr;
             break;
         }
-    ReleaseSubtree(node);
+    nodeCount_ -= ReleaseSubtree(node);
+    node.parent_->index_.reset();
     auto& siblings = node.parent_->children_;
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(node.Index()));
 }
@@ -443,8 +498,8 @@ void FolderTree::Propagate(FolderNode* node, std::uint16_t user, AttrPair passed
 }
 
 void FolderTree::PropagateFrom(FolderNode& node, std::uint16_t user, AttrPair passed) {
-    const AttrPair down = PropagateItem(*node.item_, user, passed);
-    RedrawNode(node, node.item_->EffectiveAccess());
+    const AttrPair down = PropagateItem(node.item_, user, passed);
+    RedrawNode(node, node.item_.EffectiveAccess());
     for (auto& child : node.children_) PropagateFrom(*child, user, down);
 }
 
@@ -453,11 +508,11 @@ void FolderTree::RefreshNode(FolderNode* node, std::uint16_t user) {
         Propagate(nullptr, user);
         return;
     }
-    Propagate(node, user, PassedDownBy(*node->parent_->item_));
+    Propagate(node, user, PassedDownBy(node->parent_->item_));
 }
 
 void FolderTree::RedrawNode(FolderNode& node, std::uint8_t access) {
-    const FolderItemData& item = *node.item_;
+    const FolderItemData& item = node.item_;
     const bool bold = !item.IsDefault();
     unsigned state = BoundedAttrValue(access);
     if (item.PasswordCode() != 0 && !node.IsComputer()) state += item.LockOption() ? 6 : 3;
@@ -470,7 +525,7 @@ void FolderTree::RedrawNode(FolderNode& node, std::uint8_t access) {
 }
 
 bool FolderTree::IsConfigured(const FolderNode& node) const {
-    const FolderItemData& item = *node.item_;
+    const FolderItemData& item = node.item_;
     if (!item.IsDefault() || item.IsFile() || !item.ReservedBlock().IsEmpty() || item.PasswordCode() != 0 ||
         !item.LockBlock().IsZero())
         return true;
@@ -486,8 +541,7 @@ FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16stri
     if (isFile) {
         // Two records of one file (names that differ only in case) would give two nodes with
         // different attributes: the first one counts, the later one is dropped on the next save.
-        InsertPos pos;
-        if (!FindFileInsertPos(*parent, name, pos)) {
+        if (HasFileChild(*parent, name)) {
             storedNodeMissing_ = true;
             return nullptr;
         }
@@ -546,7 +600,7 @@ void FolderTree::ExpandConfigured() {
 void FolderTree::ResetUserInTree(std::uint16_t user) {
     if (!root_) return;
     ForEachNode(*root_, [user](FolderNode& node) {
-        if (!node.item_->GetUserAttr(user).IsZero()) node.item_->ResetUser(user);
+        if (!node.item_.GetUserAttr(user).IsZero()) node.item_.ResetUser(user);
     });
 }
 
@@ -557,14 +611,14 @@ void FolderTree::ResetUser(std::uint16_t user, bool refresh) {
 
 void FolderTree::RenumberUserInTree(std::uint16_t oldUser, std::uint16_t newUser) {
     if (!root_) return;
-    ForEachNode(*root_, [=](FolderNode& node) { node.item_->RenumberUser(oldUser, newUser); });
+    ForEachNode(*root_, [=](FolderNode& node) { node.item_.RenumberUser(oldUser, newUser); });
 }
 
 void FolderTree::CopyUserInTree(std::uint16_t from, std::uint16_t to) {
     if (!root_) return;
     ForEachNode(*root_, [=](FolderNode& node) {
-        const AttrPair pair = node.item_->GetUserAttr(from);
-        if (pair != node.item_->GetUserAttr(to)) node.item_->SetUserAttr(to, pair);
+        const AttrPair pair = node.item_.GetUserAttr(from);
+        if (pair != node.item_.GetUserAttr(to)) node.item_.SetUserAttr(to, pair);
     });
     if (to == host_.CurrentUser()) Propagate(nullptr, to);
 }

@@ -17,8 +17,13 @@
 #include "platform/ShellNamespace.h"
 #include "platform/SystemVersion.h"
 #include "tree/AttrItemData.h"
+#include "tree/ChildIndex.h"
 
 namespace qv {
+
+class FolderNode;
+// A child's name in its parent's index: its text, which is its NodeName.
+inline std::u16string_view ChildIndexName(const FolderNode& node);
 
 class FolderNode {
 public:
@@ -26,15 +31,15 @@ public:
     FolderNode& operator=(const FolderNode&) = delete;
 
     const std::u16string& Text() const { return text_; }
-    FolderItemData& Item() { return *item_; }
-    const FolderItemData& Item() const { return *item_; }
+    FolderItemData& Item() { return item_; }
+    const FolderItemData& Item() const { return item_; }
     FolderNode* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<FolderNode>>& Children() const { return children_; }
     // Position among the parent's children (0 for the computer node).
     std::size_t Index() const;
 
-    bool IsComputer() const { return item_->Kind() == KindComputer; }
-    bool IsFile() const { return item_->Kind() == KindFile; }
+    bool IsComputer() const { return item_.Kind() == KindComputer; }
+    bool IsFile() const { return item_.Kind() == KindFile; }
 
     // Shows the expand button before the children are read.
     bool HasChildrenHint() const { return hint_; }
@@ -47,11 +52,13 @@ public:
 
 private:
     friend class FolderTree;
-    FolderNode(FolderNode* parent, std::u16string text, std::unique_ptr<FolderItemData> item)
-        : text_(std::move(text)), item_(std::move(item)), parent_(parent) {}
+    // The item lives in the node: one allocation a node, and the walks over the tree find both
+    // together.
+    FolderNode(FolderNode* parent, std::u16string text, ShellItemId itemId)
+        : text_(std::move(text)), item_(itemId), parent_(parent) {}
 
     std::u16string text_;
-    std::unique_ptr<FolderItemData> item_;
+    FolderItemData item_;
     FolderNode* parent_;
     std::vector<std::unique_ptr<FolderNode>> children_;
     bool hint_ = false;
@@ -60,7 +67,14 @@ private:
     bool bold_ = false;
     std::uint8_t stateImage_ = 1;
     std::uint8_t image_ = 0;
+    // The children by name, built at the first look-up among many of them and kept up to date as
+    // children come; dropped when one goes.
+    mutable std::unique_ptr<ChildIndex<FolderNode, &ChildIndexName>> index_;
 };
+
+inline std::u16string_view ChildIndexName(const FolderNode& node) {
+    return node.Text();
+}
 
 // What changed on a node, for the view.
 enum FolderNodeChange : unsigned {
@@ -158,6 +172,8 @@ public:
     void SetView(IFolderTreeView* view) { view_ = view; }
 
     FolderNode* Computer() const { return root_.get(); }
+    // Nodes in the tree, the computer node included.
+    std::size_t NodeCount() const { return nodeCount_; }
     FolderNode* SelectedNode() const { return selected_; }
 
     void BuildTree();
@@ -227,13 +243,25 @@ public:
 
 private:
     std::vector<ShellItemId> FolderChain(const FolderNode& node) const;
-    FolderNode& InsertNode(FolderNode& parent, std::size_t index, std::u16string text,
-                           std::unique_ptr<FolderItemData> item, bool hint);
+    // What a new node's item starts with.
+    struct NewItem {
+        ShellItemId id;
+        std::uint32_t driveType = DriveUnknown;
+        std::uint32_t kind = KindOther;
+        bool systemFolder = false;  // preset to full access and visible
+    };
+    FolderNode& InsertNode(FolderNode& parent, std::size_t index, std::u16string text, const NewItem& item,
+                           bool hint);
     std::size_t SortedPos(const FolderNode& parent, std::u16string_view text) const;
     void DeleteAll();
-    void ReleaseSubtree(FolderNode& node);
+    // Releases the identifiers of the node and everything below it; returns how many nodes that is.
+    std::size_t ReleaseSubtree(FolderNode& node);
     void PropagateFrom(FolderNode& node, std::uint16_t user, AttrPair passed);
     FolderNode* FindChild(const FolderNode& parent, std::u16string_view name) const;
+    // Whether a file node of that name (ignoring case) is among the parent's children.
+    bool HasFileChild(const FolderNode& parent, std::u16string_view name) const;
+    // The parent's index when it has enough children to be worth one, else none.
+    const ChildIndex<FolderNode, &ChildIndexName>* IndexOf(const FolderNode& parent) const;
     void ExpandConfiguredFrom(FolderNode& node);
     FolderNode* RestoreAt(const std::u16string& path, bool isFile);
     template <class F>
@@ -246,6 +274,8 @@ private:
     IFolderTreeView* view_ = nullptr;
     std::unique_ptr<FolderNode> root_;
     FolderNode* selected_ = nullptr;
+    std::size_t nodeCount_ = 0;
+    std::vector<ShellChild> childList_;  // see BorrowedChildren
     bool populatingComputer_ = false;
     bool storedNodeMissing_ = false;
     bool skipAll_ = false;

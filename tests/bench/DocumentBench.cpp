@@ -1,12 +1,13 @@
 // Saving and loading a QVA document and the full rule-file build, for generated documents of
 // 10,000 and 100,000 configured nodes with 10 users and 50 filters. Each benchmark reports the
-// bytes it handles and its ratio to copying the same number of bytes raw; run one benchmark per
+// bytes it handles, its time a node and its ratio to copying the same number of bytes raw, all on
+// the thread's CPU clock so that other work on the machine does not count; run one benchmark per
 // process (--benchmark_filter) to read its peak memory in the "maxrss_kb" counter.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -82,19 +83,27 @@ double MaxRssKb() {
     return static_cast<double>(u.ru_maxrss);
 }
 
+// CPU seconds of this thread.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Seconds to copy `bytes` bytes once, the yardstick of the ratios.
 double RawCopySeconds(std::size_t bytes) {
     std::vector<std::uint8_t> from(bytes, 1), to(bytes);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (int i = 0; i < 20; ++i) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
+    return (ThreadSeconds() - start) / 20;
 }
 
 void Report(benchmark::State& state, std::size_t bytes, double seconds) {
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["ns/node"] = seconds / static_cast<double>(state.range(0)) * 1e9;
     state.counters["x_raw_copy"] = seconds / RawCopySeconds(bytes);
     state.counters["maxrss_kb"] = MaxRssKb();
 }
@@ -108,9 +117,9 @@ void BM_QvaSave(benchmark::State& state) {
     std::size_t bytes = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         bytes = Save(d).size();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += ThreadSeconds() - start;
     }
     Report(state, bytes, seconds / static_cast<double>(state.iterations()));
 }
@@ -121,10 +130,10 @@ void BM_QvaLoad(benchmark::State& state) {
     const std::vector<std::uint8_t> file = Save(d);
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         ArchiveReader ar(file);
         d.document.Read(ar);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += ThreadSeconds() - start;
     }
     Report(state, file.size(), seconds / static_cast<double>(state.iterations()));
 }
@@ -135,9 +144,9 @@ void BM_QvdBuild(benchmark::State& state) {
     double seconds = 0;
     bool ok = true;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         ok = d.document.BuildRuleFiles(d.files) && ok;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += ThreadSeconds() - start;
     }
     std::vector<DirEntry> entries;
     d.files.ListFolder(u"W:\\Work", entries);

@@ -2,6 +2,8 @@
 // and Propagate must not allocate per node.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -129,6 +131,33 @@ void BM_BareWalk(benchmark::State& state) {
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Propagate against the bare walk, timed by turns in the same iterations on the thread's CPU clock,
+// so that a loaded machine slows both alike: the ratio is the figure to judge Propagate by.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_PropagateOverBareWalk(benchmark::State& state) {
+    Generated& g = TreeOf(static_cast<std::size_t>(state.range(0)));
+    double propagate = 0;
+    double walk = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        g.tree->Propagate(nullptr, 1);
+        propagate += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        benchmark::DoNotOptimize(BareWalk(*g.tree->Computer()));
+        walk += ThreadSeconds() - start;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["propagate_ns/node"] = propagate / runs / static_cast<double>(state.range(0)) * 1e9;
+    state.counters["walk_ns/node"] = walk / runs / static_cast<double>(state.range(0)) * 1e9;
+    state.counters["x_bare_walk"] = propagate / walk;
+}
+BENCHMARK(BM_PropagateOverBareWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The last folder of the deepest level: the lookup walks the children of each folder on its path.
 void BM_FindNode(benchmark::State& state) {

@@ -264,6 +264,55 @@ TEST(ArchiveRecord, FolderItemRoundTripsEveryStoredField) {
     EXPECT_EQ(to.ReservedBlock(), from.ReservedBlock());
 }
 
+// Every lock block as stored is read back and written again as it was, an empty one as 8 zero
+// bytes; what was there before the record was read does not stay.
+TEST(ArchiveRecord, LockBlockOfAnyLengthReadsBackAsStored) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> stored;
+        std::vector<std::uint8_t> kept;
+        bool option;
+    };
+    const std::vector<std::uint8_t> zero(8, 0);
+    const Case cases[] = {
+        {"empty", {}, zero, false},
+        {"8 zero bytes", zero, zero, false},
+        {"the option", {1, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"other bits only", {0, 0, 0, 0, 0, 0, 0, 0x80}, {0, 0, 0, 0, 0, 0, 0, 0x80}, false},
+        {"short", {1, 2, 3}, {1, 2, 3}, true},
+        {"long", std::vector<std::uint8_t>(12, 0), std::vector<std::uint8_t>(12, 0), false},
+    };
+    for (const Case& c : cases) {
+        for (const bool optionBefore : {false, true}) {
+            MemFile file;
+            ArchiveWriter w(file);
+            FolderItemData().AttrItemData::Store(w);  // the attribute part: defaults, no block
+            w.Dword(5);                               // password code
+            w.Dword(static_cast<std::uint32_t>(c.stored.size()));
+            w.Bytes(c.stored.data(), c.stored.size());
+            ArchiveReader r(file.Bytes());
+            FolderItemData item;
+            item.SetLockOption(optionBefore);
+            item.Load(r, 1537);
+            EXPECT_TRUE(r.AtEnd()) << c.what;
+            EXPECT_EQ(item.LockBlock().Bytes(), c.kept) << c.what;
+            EXPECT_EQ(item.LockOption(), c.option) << c.what;
+            const std::vector<std::uint8_t> again = StoreBytes(item);
+            ASSERT_GE(again.size(), c.kept.size()) << c.what;
+            EXPECT_EQ(std::vector<std::uint8_t>(again.end() - static_cast<std::ptrdiff_t>(c.kept.size()),
+                                                again.end()),
+                      c.kept)
+                << c.what;
+        }
+    }
+    // Setting the option on a fresh item and clearing it again leaves 8 zero bytes.
+    FolderItemData item;
+    item.SetLockOption(true);
+    item.SetLockOption(false);
+    EXPECT_EQ(item.LockBlock().Bytes(), zero);
+    EXPECT_TRUE(item.LockBlock().IsZero());
+}
+
 struct PairsCase {
     const char* what;
     std::vector<UserAttr> before;  // records the item holds when it is loaded

@@ -2,6 +2,8 @@
 // version, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "res/resource.h"
 #include "support/DocumentFixture.h"
 
@@ -137,6 +139,68 @@ TEST_F(QvaTest, ConfiguredRootWithoutChildNodesReadsBack) {
     EXPECT_EQ(tree.Computer()->Item().GetUserAttr(0), (AttrPair{2, 0}));
 }
 
+// The folder records as the file layout describes them, written node by node with the tree's own
+// IsConfigured: what the writer's single walk must reproduce byte for byte.
+void WriteReferenceChildren(ArchiveWriter& w, const FolderTree& t, const FolderNode& node) {
+    for (const auto& c : node.Children()) {
+        if (!t.IsConfigured(*c)) continue;
+        w.String(t.NodeName(*c));
+        w.Int32(c->IsFile() ? 1 : 0);
+        c->Item().Store(w);
+        if (!c->Children().empty()) {
+            w.String(u"\\");
+            WriteReferenceChildren(w, t, *c);
+            w.String(u"/");
+        }
+    }
+}
+
+TEST_F(QvaTest, TreeRecordsAreTheConfiguredNodesInTreeOrder) {
+    trusted.trustedList.clear();
+    // A branch read from disk with nothing configured in it.
+    tree.Expand(Node(u"C:\\Windows\\System32"));
+    // An unconfigured folder kept for a configured child, and an unconfigured sibling.
+    tree.Expand(Node(u"C:\\Data"));
+    Node(u"C:\\Data\\Private").Item().SetUserAttr(1, 2, 0);
+    FolderTree::InsertPos pos;
+    ASSERT_TRUE(tree.FindFileInsertPos(Node(u"C:\\Data"), u"b.txt", pos));
+    ASSERT_NE(tree.InsertFileNode(Node(u"C:\\Data"), pos, u"b.txt"), nullptr);
+    // Configured by its password alone, with children in the tree none of which is configured.
+    Node(u"C:\\Users\\admin").Item().SetPasswordCode(7);
+    tree.Expand(Node(u"C:\\Users\\admin"));
+    // Configured by its lock option alone.
+    Node(u"C:\\Program Files\\Quorvane").Item().SetLockOption(true);
+    ASSERT_FALSE(Node(u"C:\\Windows").Children().empty());
+    ASSERT_FALSE(Node(u"C:\\Users\\admin").Children().empty());
+
+    std::vector<std::uint8_t> expected = EmptyDocumentPrefix();
+    {
+        MemFile mem;
+        ArchiveWriter w(mem);
+        const FolderNode& root = *tree.Computer();
+        w.String(u"");
+        w.Int32(0);
+        root.Item().Store(w);
+        w.String(u"\\");
+        WriteReferenceChildren(w, tree, root);
+        w.String(u"/");
+        w.String(u":");
+        w.String(u"");  // no filters
+        w.Dword(0);     // block B
+        expected.insert(expected.end(), mem.Bytes().begin(), mem.Bytes().end());
+    }
+    const std::vector<std::uint8_t> written = Write();
+    EXPECT_EQ(written, expected);
+    // The unconfigured branch is not in the file at all.
+    const std::u16string system32 = u"System32";
+    std::vector<std::uint8_t> name;
+    for (char16_t c : system32) {
+        name.push_back(static_cast<std::uint8_t>(c));
+        name.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    EXPECT_EQ(std::search(written.begin(), written.end(), name.begin(), name.end()), written.end());
+}
+
 // Hand-made files of the older layouts.
 class OldFile {
 public:
@@ -167,6 +231,26 @@ public:
         if (version_ >= 1033) w_.Int32(0);
         Item(access, visibility);
     }
+    // User 0's permissions, no other user, an empty block A, no trusted list, an empty extra block.
+    void NoUsersNoList() {
+        Permissions(0);
+        w_.Word(0);
+        w_.Dword(0);
+        w_.Int32(1);
+        w_.Dword(0);
+    }
+    // The end marker of the tree, no filters, an empty block B.
+    void EndAfterTree() {
+        w_.String(u":");
+        w_.String(u"");
+        w_.Dword(0);
+    }
+    // A folder record without values, whose children follow.
+    void OpenNode(std::u16string_view name) {
+        Node(name, 0, 0);
+        w_.String(u"\\");
+    }
+    void CloseLevel() { w_.String(u"/"); }
     ArchiveWriter& W() { return w_; }
     std::vector<std::uint8_t> Bytes() { return mem_.Bytes(); }
 
@@ -175,6 +259,44 @@ private:
     ArchiveWriter w_;
     unsigned version_;
 };
+
+TEST_F(QvaTest, DamagedTreeFailsBeforeAnyMissingFolderIsAsked) {
+    OldFile f(u"QVNT", 1537);
+    f.NoUsersNoList();
+    f.OpenNode(u"");
+    f.OpenNode(u"C:");
+    f.Node(u"Gone", 2, 0);  // no such folder: it would be asked about
+    f.Node(u"Data", 9, 0);  // a value out of range further on
+    f.CloseLevel();
+    f.CloseLevel();
+    f.EndAfterTree();
+    EXPECT_THROW(Read(f.Bytes()), ArchiveError);
+    EXPECT_TRUE(findFolder.asked.empty());
+}
+
+TEST_F(QvaTest, ChildrenOfALevelOpenedAgainAreRestoredUnderTheSameNode) {
+    OldFile f(u"QVNT", 1537);
+    f.NoUsersNoList();
+    f.OpenNode(u"");
+    f.OpenNode(u"C:");
+    f.OpenNode(u"Data");
+    f.Node(u"Private", 2, 0);
+    f.CloseLevel();
+    // "\" after "/": more children of the record whose level just closed.
+    f.W().String(u"\\");
+    f.Node(u"Reports", 3, 0);
+    f.CloseLevel();
+    f.CloseLevel();
+    f.CloseLevel();
+    f.EndAfterTree();
+    Read(f.Bytes());
+    ASSERT_NE(tree.FindNode(u"C:\\Data\\Private", false), nullptr);
+    ASSERT_NE(tree.FindNode(u"C:\\Data\\Reports", false), nullptr);
+    EXPECT_EQ(tree.FindNode(u"C:\\Data\\Private", false)->Item().GetUserAttr(0), (AttrPair{2, 0}));
+    EXPECT_EQ(tree.FindNode(u"C:\\Data\\Reports", false)->Item().GetUserAttr(0), (AttrPair{3, 0}));
+    EXPECT_FALSE(tree.FindNode(u"C:\\Data", false)->Expanded());
+    EXPECT_TRUE(findFolder.asked.empty());
+}
 
 TEST_F(QvaTest, VersionBelow1026KeepsDefaultPermissionsAndGetsDefaultFilters) {
     OldFile f(u"QVNT", 1025);
@@ -185,13 +307,11 @@ TEST_F(QvaTest, VersionBelow1026KeepsDefaultPermissionsAndGetsDefaultFilters) {
     f.W().Dword(0x1234);  // root password code
     f.W().Int32(1);
     f.W().Dword(0);
-    f.Node(u"", 0, 0);
-    f.W().String(u"\\");
-    f.Node(u"C:", 0, 0);
-    f.W().String(u"\\");
+    f.OpenNode(u"");
+    f.OpenNode(u"C:");
     f.Node(u"Data", 3, 0);
-    f.W().String(u"/");
-    f.W().String(u"/");
+    f.CloseLevel();
+    f.CloseLevel();
     f.W().String(u":");
     Read(f.Bytes());
     EXPECT_TRUE(users.At(0).restrictions.IsDefault());
@@ -257,9 +377,7 @@ TEST_F(QvaTest, LegacyTagResetsPermissionsAndWarns) {
     f.W().Dword(0);
     f.W().Int32(1);
     f.W().Dword(0);
-    f.W().String(u":");
-    f.W().String(u"");
-    f.W().Dword(0);
+    f.EndAfterTree();
     Read(f.Bytes());
     EXPECT_TRUE(header.legacy);
     EXPECT_TRUE(users.At(0).restrictions.IsDefault());
@@ -301,10 +419,8 @@ TEST_P(QvaDamagedTest, IsAFormatErrorAndLeavesNoTree) {
     f.W().Dword(0);
     f.Node(u"", 2, 0);
     if (!c.noOpen) f.W().String(u"\\");
-    f.W().String(u"/");
-    f.W().String(u":");
-    f.W().String(u"");
-    f.W().Dword(0);
+    f.CloseLevel();
+    f.EndAfterTree();
     try {
         Read(f.Bytes());
         ADD_FAILURE() << c.what << " was read";
@@ -385,18 +501,16 @@ std::vector<std::uint8_t> FileWithText(Place place, const std::u16string& text) 
     f.W().String(at(Place::TrustedPath, u"tool.exe"));
     f.W().String(u"");
     f.W().Dword(0);
-    f.Node(u"", 0, 0);
-    f.W().String(u"\\");
-    f.Node(u"C:", 0, 0);
-    f.W().String(u"\\");
+    f.OpenNode(u"");
+    f.OpenNode(u"C:");
     f.Node(at(Place::FolderName, u"Data"), 3, 0);
     f.W().String(u"\\");
     f.W().String(at(Place::FileName, u"a.txt"));
     f.W().Int32(1);
     f.Item(2, 0);
-    f.W().String(u"/");
-    f.W().String(u"/");
-    f.W().String(u"/");
+    f.CloseLevel();
+    f.CloseLevel();
+    f.CloseLevel();
     f.W().String(u":");
     f.W().String(at(Place::FilterName, u"F"));
     f.W().String(u"");
@@ -452,28 +566,19 @@ INSTANTIATE_TEST_SUITE_P(Places, QvaZeroTest,
 TEST_F(QvaTest, FileRecordsDifferingOnlyInCaseGiveOneFileNode) {
     ns.AddFile(u"C:\\Data\\a.txt");
     OldFile f(u"QVNT", 1537);
-    f.Permissions(0);
-    f.W().Word(0);
-    f.W().Dword(0);
-    f.W().Int32(1);
-    f.W().Dword(0);
-    f.Node(u"", 0, 0);
-    f.W().String(u"\\");
-    f.Node(u"C:", 0, 0);
-    f.W().String(u"\\");
-    f.Node(u"Data", 0, 0);
-    f.W().String(u"\\");
+    f.NoUsersNoList();
+    f.OpenNode(u"");
+    f.OpenNode(u"C:");
+    f.OpenNode(u"Data");
     for (const char16_t* name : {u"a.txt", u"A.TXT"}) {
         f.W().String(name);
         f.W().Int32(1);
         f.Item(name[0] == u'a' ? 2 : 3, 0);
     }
-    f.W().String(u"/");
-    f.W().String(u"/");
-    f.W().String(u"/");
-    f.W().String(u":");
-    f.W().String(u"");
-    f.W().Dword(0);
+    f.CloseLevel();
+    f.CloseLevel();
+    f.CloseLevel();
+    f.EndAfterTree();
     Read(f.Bytes());
     const FolderNode* data = tree.FindNode(u"C:\\Data", false);
     ASSERT_NE(data, nullptr);
@@ -543,16 +648,10 @@ TEST_F(QvaTest, TruncationAtEveryByteIsAnErrorAndLeavesNoTree) {
 
 TEST_F(QvaTest, HostileNestingIsRefusedWithoutRecursion) {
     OldFile f(u"QVNT", 1537);
-    f.Permissions(0);
-    f.W().Word(0);
-    f.W().Dword(0);
-    f.W().Int32(1);
-    f.W().Dword(0);
-    f.Node(u"", 0, 0);
-    f.W().String(u"\\");
+    f.NoUsersNoList();
+    f.OpenNode(u"");
     for (int i = 0; i < 5000; ++i) {
-        f.Node(u"x", 0, 0);
-        f.W().String(u"\\");
+        f.OpenNode(u"x");
     }
     try {
         Read(f.Bytes());
