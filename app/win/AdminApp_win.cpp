@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "app/win/QuickStart_win.h"
 #include "dialogs/win/SettingsDlg_win.h"
 #include "document/AdminDoc.h"
 #include "framework/win/DocTemplate_win.h"
@@ -98,6 +99,9 @@ public:
                 auto frame = std::make_unique<CMainFrame>(*app.frameHost_);
                 frame->stealthDialog = &DoStealthDlg;
                 frame->onProtectionStateQuery = [&app] { app.OnProtectionStateQuery(); };
+                frame->onClosing = [&app] {
+                    if (app.closeSplash) app.closeSplash();
+                };
                 if (!frame->CreateMainWindow()) frame.reset();
                 return frame;
             },
@@ -279,6 +283,8 @@ CAdminApp::CAdminApp()
     OnCommand(ID_MASTER_PASSWORD, [this] { ChangeAdminPW(MainFrame() ? MainFrame()->Hwnd() : nullptr); });
     OnCommand(ID_SETTINGS, [this] { OnSettings(); });
     OnCommand(ID_ADVISOR_ENABLE, [this] { EnableAdvisor(); });
+    toggleProtection = [this] { return SaveAndSwitchProtection(*this); };
+    InstallQuickStartAndSplash(*this);
 }
 
 CAdminApp::~CAdminApp() {

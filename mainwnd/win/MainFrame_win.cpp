@@ -702,6 +702,9 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (toolbar_ && from == toolbar_->Hwnd()) ShowContextMenuOf(BarKind::MainToolbar, pt);
             return 0;
         }
+        case WM_CLOSE:
+            if (onClosing) onClosing();
+            return FrameWnd::WndProc(msg, wParam, lParam);
         case WM_QUERYENDSESSION:
             if (!GetDocument() || GetDocument()->SaveModified())
                 PostMessageW(hwnd_, WM_COMMAND, ID_END_SESSION_REFUSED, 0);

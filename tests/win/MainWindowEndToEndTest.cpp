@@ -14,6 +14,7 @@
 #include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
+#include "support/HostProcess.h"
 #include "support/PrefixState.h"
 #include "tree/AttrItemData.h"
 
@@ -56,22 +57,6 @@ HWND TopWindowOf(DWORD process, const wchar_t* cls) {
 
 HWND ChildOfClass(HWND parent, const wchar_t* cls) {
     return FindWindowExW(parent, nullptr, cls, nullptr);
-}
-
-// Runs a program of the host system (xdotool, ImageMagick) and waits for it.
-bool RunHostTool(const std::wstring& commandLine) {
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 20000);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code == 0;
 }
 
 // The running program: started, its master password typed, its main window found.
@@ -194,24 +179,6 @@ void PressKey(HWND to, WPARAM vk) {
     PostMessageW(to, WM_KEYUP, vk, 0xC0000001);
 }
 
-std::wstring ScreensFolder() {
-    // The results folder of the test run, reached as a host path.
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path = exe;
-    path.resize(path.find_last_of(L'\\'));
-    path.resize(path.find_last_of(L'\\'));  // build\win -> build
-    std::wstring out;
-    for (wchar_t c : path.substr(2)) out += c == L'\\' ? L'/' : c;
-    return out + L"/results/screens";
-}
-
-void Screenshot(const std::wstring& name) {
-    const std::wstring folder = ScreensFolder();
-    RunHostTool(L"/bin/mkdir -p " + folder);
-    RunHostTool(L"/usr/bin/import -window root " + folder + L"/" + name);
-}
-
 TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWindowAsLeft) {
     PrefixState prefix;
     prefix.RunBefore();
@@ -271,7 +238,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
             << "the context menu opens";
         EXPECT_EQ(items.Selected(), target) << "the right click selects the folder";
         Sleep(200);
-        Screenshot(L"main-folders-menu.png");
+        ScreenToFile(L"main-folders-menu.png");
         // Visibility, then Hidden, by their mnemonics.
         PressKey(menu, 'V');
         Sleep(300);
@@ -287,7 +254,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         PressKey(sub ? sub : menu, 'H');
         ASSERT_TRUE(WaitFor([&] { return items.Get(target).bold; })) << "a configured folder is bold";
         EXPECT_EQ(items.Get(target).image, 2) << "the grey folder of a hidden one";
-        Screenshot(L"main-folders.png");
+        ScreenToFile(L"main-folders.png");
 
         // The folder's context menu opens its Attributes; the Default user gets Read-Only.
         EXPECT_NE(items.Get(target).state, AccessReadOnly) << "the access passed down from the drive";
@@ -307,7 +274,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         SendMessageW(attributes, WM_COMMAND, MAKEWPARAM(IDC_ATTR_ACCESS, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(access));
         Sleep(200);
-        Screenshot(L"main-folder-attributes.png");
+        ScreenToFile(L"main-folder-attributes.png");
         PostMessageW(attributes, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(WaitFor([&] { return items.Get(target).state == AccessReadOnly; }))
             << "the folder shows its read-only access";
@@ -342,7 +309,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         SetWindowPos(main, nullptr, 40, 30, 760, 560, SWP_NOZORDER);
         GetWindowRect(main, &placed);
         Sleep(300);
-        Screenshot(L"main-filters.png");
+        ScreenToFile(L"main-filters.png");
         ASSERT_TRUE(program.Close()) << "the program ends";
     }
     {
