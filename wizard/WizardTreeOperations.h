@@ -29,8 +29,10 @@ public:
         FolderTree* tree = Tree();
         if (!tree) return nullptr;
         FolderNode* node = tree->FindNode(path, true);
-        // The wizard protects folders: the computer node and file nodes are not folders.
-        return node && !node->IsComputer() && !node->IsFile() ? node : nullptr;
+        // The wizard protects one folder: not the computer, not a whole drive, not a file.
+        if (!node || node->IsComputer() || node->IsFile()) return nullptr;
+        if (node->Parent() && node->Parent()->IsComputer()) return nullptr;
+        return node;
     }
     void SelectNode(FolderNode& node) override {
         if (FolderTree* tree = Tree()) tree->SelectNode(&node, false);

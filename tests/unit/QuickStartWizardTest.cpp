@@ -268,6 +268,14 @@ TEST_F(QuickStartWizardTest, FolderValidationStaysOnThePageWithItsMessage) {
     EXPECT_TRUE(wizardHost->profile.GetString(u"QSW_SelectFolder", u"Item0", u"").empty());
 }
 
+TEST_F(QuickStartWizardTest, DriveRootIsNotAFolderTheWizardProtects) {
+    strings.Set(IDP_QSW_CANNOT_PROTECT, u"Cannot protect folder '%s'.");
+    wizardHost->onDisk.insert(u"C:\\");
+    EXPECT_EQ(Next(IDD_QSW_SELECT_FOLDER, u"C:\\"), unsigned(IDD_QSW_SELECT_FOLDER));
+    ASSERT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_QSW_CANNOT_PROTECT});
+    EXPECT_EQ(prompts.asked[0].text, u"Cannot protect folder 'C:\\'.");
+}
+
 TEST_F(QuickStartWizardTest, TrailingBackslashFindsTheFolderAndTheTextStaysAsTyped) {
     strings.Set(IDP_QSW_OTHER_USERS, u"'%s'");
     ASSERT_EQ(Next(IDD_QSW_SELECT_FOLDER, u"c:\\data\\private\\"), unsigned(IDD_QSW_METHOD));
