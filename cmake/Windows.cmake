@@ -45,3 +45,4 @@ target_link_libraries(installer_probe PRIVATE ole32 uuid user32 ${QV_WIN_LINK} -
 target_compile_options(installer_probe PRIVATE ${QV_WARNINGS} -municode)
 
 include(cmake/Dialogs.cmake)
+include(cmake/Splash.cmake)

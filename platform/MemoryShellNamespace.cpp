@@ -92,14 +92,21 @@ void MemoryShellNamespace::AddFile(const std::u16string& path, std::uint32_t fil
 void MemoryShellNamespace::Remove(const std::u16string& path) {
     const std::u16string key = Key(path);
     const std::u16string below = key + u"\\";
+    const auto gone = [&](const Item* item) {
+        return item->key && (*item->key == key || item->key->starts_with(below));
+    };
+    // Children are kept by address: unhook them before the items go.
+    const auto parent = items_.find(Key(FolderPart(path)));
+    if (parent != items_.end()) std::erase_if(parent->second.children, gone);
+    std::erase_if(computer_, gone);
+    listed_ = nullptr;
+    listedNext_ = 0;
     for (auto it = items_.begin(); it != items_.end();) {
         if (it->first == key || it->first.starts_with(below))
             it = items_.erase(it);
         else
             ++it;
     }
-    const auto parent = items_.find(Key(FolderPart(path)));
-    if (parent != items_.end()) std::erase(parent->second.children, key);
 }
 
 unsigned MemoryShellNamespace::ListCount(const std::u16string& path) const {

@@ -727,4 +727,18 @@
 #define IDC_PROT_ENABLE_AT_EXIT 9102
 #define IDC_PROT_START_WITH_WINDOWS 9103
 
+// The wizard's sheet (the frame around the Quick Start Wizard's pages).
+#define IDD_QSW_SHEET 9300
+#define IDC_WIZ_BACK 9301
+#define IDC_WIZ_NEXT 9302
+#define IDC_WIZ_FINISH 9303
+#define IDC_WIZ_PAGE_AREA 9304
+#define IDC_WIZ_LINE 9305
+// The About box and the copyright box.
+#define IDD_ABOUT 9310
+#define IDD_COPYRIGHT 9311
+#define IDC_ABOUT_ICON 9312
+#define IDC_ABOUT_VERSION 9313
+#define IDC_COPYRIGHT_TEXT 9314
+
 #endif

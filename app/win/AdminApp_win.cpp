@@ -7,6 +7,7 @@
 #include "app/AdvisorCommands.h"
 #include "app/HelpPages.h"
 #include "app/win/ToolsCommands_win.h"
+#include "app/win/QuickStart_win.h"
 #include "dialogs/win/SettingsDlg_win.h"
 #include "app/win/ProtectionDlg_win.h"
 #include "document/AdminDoc.h"
@@ -105,6 +106,9 @@ public:
                 frame->stealthDialog = &DoStealthDlg;
                 frame->onProtectionStateQuery = [&app] { app.OnProtectionStateQuery(); };
                 frame->helpPageFor = [](std::uint32_t helpId) { return W(HelpPageFor(helpId)); };
+                frame->onClosing = [&app] {
+                    if (app.closeSplash) app.closeSplash();
+                };
                 if (!frame->CreateMainWindow()) frame.reset();
                 return frame;
             },
@@ -398,6 +402,8 @@ CAdminApp::CAdminApp()
     OnCommand(ID_ADVISOR_ENABLE, [this] { EnableAdvisor(); });
     tools_ = std::make_unique<ToolsCommands>(*this);
     AddCommands(tools_->Commands());
+    toggleProtection = [this] { return ToggleProtection(); };
+    InstallQuickStartAndSplash(*this);
 }
 
 CAdminApp::~CAdminApp() {

@@ -102,6 +102,9 @@ public:
     // step 27); empty until then.
     std::function<void()> startSplash;
     std::function<void()> closeSplash;
+    // The Quick Start Wizard's protection step: switches the protection as the Toggle Protection
+    // command does; true when its state changed.
+    std::function<bool()> toggleProtection;
     // The Settings dialog (true after OK, with the fields it returns): the program's own dialog
     // over the main window unless replaced; Settings does nothing without one.
     std::function<bool(SettingsDialogFields&)> runSettingsDialog;

@@ -38,17 +38,21 @@ bool TabDlg::OnInitDialog() {
         SetWindowLongPtrW(h, GWL_EXSTYLE,
                           (GetWindowLongPtrW(h, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME)) |
                               WS_EX_CONTROLPARENT);
-        const std::u16string label = TabLabel(page.Title().empty() ? WindowText(h) : page.Title());
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<wchar_t*>(W(label));
-        SendMessageW(tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+        if (ShowsTabs()) {
+            const std::u16string label = TabLabel(page.Title().empty() ? WindowText(h) : page.Title());
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<wchar_t*>(W(label));
+            SendMessageW(tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+        }
         ShowWindow(h, SW_HIDE);
         EnableWindow(h, FALSE);
         PlacePage(page);
     }
-    t_open.push_back(this);
-    hook_ = SetWindowsHookExW(WH_MSGFILTER, &TabDlg::KeyFilter, nullptr, GetCurrentThreadId());
+    if (ShowsTabs()) {
+        t_open.push_back(this);
+        hook_ = SetWindowsHookExW(WH_MSGFILTER, &TabDlg::KeyFilter, nullptr, GetCurrentThreadId());
+    }
     Dialog::OnInitDialog();
     int first = firstPage_;
     if (first < 0 || static_cast<std::size_t>(first) >= pages_.size()) first = 0;
@@ -61,7 +65,7 @@ void TabDlg::PlacePage(TabPage& page) {
     RECT r{};
     GetWindowRect(tab, &r);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
-    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    if (ShowsTabs()) SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
     // Right after the tab control in the tab order: Tab on the tab control enters the page, Tab
     // from the page's last stop goes on to the control after the tab control.
     SetWindowPos(page.Hwnd(), tab, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
@@ -76,7 +80,7 @@ bool TabDlg::LeaveCurrent() {
 
 void TabDlg::Activate(int n) {
     HWND tab = TabControl();
-    SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(n), 0);
+    if (ShowsTabs()) SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(n), 0);
     TabPage& page = *pages_[n];
     page.OnSetActive();
     if (current_ >= 0 && current_ != n) {

@@ -82,11 +82,15 @@ protected:
     bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     // For the derived dialog's own messages (OnMessage is the tab dialog's).
     virtual bool OnDialogMessage(UINT /*msg*/, WPARAM, LPARAM, INT_PTR& /*result*/) { return false; }
+    // False for a dialog whose pages are chosen by its own buttons (a wizard): the control
+    // `tabControlId` then only marks the pages' place, gets no tabs and no Ctrl+Tab keys.
+    virtual bool ShowsTabs() const { return true; }
     TabPage& Page(std::size_t i) { return *pages_[i]; }
+    // Shows page n without the current page's leave check.
+    void Activate(int n);
 
 private:
     bool LeaveCurrent();
-    void Activate(int n);
     void PlacePage(TabPage& page);
     static LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam);
     bool OnKey(const MSG& msg);

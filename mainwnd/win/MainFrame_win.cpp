@@ -774,6 +774,9 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (viewBar_ && from == viewBar_->Hwnd()) ShowContextMenuOf(BarKind::ViewBar, pt);
             return 0;
         }
+        case WM_CLOSE:
+            if (onClosing) onClosing();
+            return FrameWnd::WndProc(msg, wParam, lParam);
         case WM_QUERYENDSESSION:
             if (!GetDocument() || GetDocument()->SaveModified())
                 PostMessageW(hwnd_, WM_COMMAND, ID_END_SESSION_REFUSED, 0);

@@ -60,6 +60,8 @@ public:
     std::function<bool(HWND owner, bool& enable, const std::vector<std::u16string>& paths)> stealthDialog;
     // "TessmarkMessage" type 6: the application reads the protection state again.
     std::function<void()> onProtectionStateQuery;
+    // The window is asked to close, before the document's questions.
+    std::function<void()> onClosing;
 
     RestrictionsModel& Model() { return *model_; }
     FolderCommands& Commands() { return *commands_; }

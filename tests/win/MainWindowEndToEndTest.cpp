@@ -85,7 +85,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
             << "the context menu opens";
         EXPECT_EQ(items.Selected(), target) << "the right click selects the folder";
         Sleep(200);
-        Screenshot(L"main-folders-menu.png");
+        ScreenToFile(L"main-folders-menu.png");
         // Visibility, then Hidden, by their mnemonics.
         PressKey(menu, 'V');
         Sleep(300);
@@ -101,7 +101,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         PressKey(sub ? sub : menu, 'H');
         ASSERT_TRUE(WaitFor([&] { return items.Get(target).bold; })) << "a configured folder is bold";
         EXPECT_EQ(items.Get(target).image, 2) << "the grey folder of a hidden one";
-        Screenshot(L"main-folders.png");
+        ScreenToFile(L"main-folders.png");
 
         // The folder's context menu opens its Attributes; the Default user gets Read-Only.
         EXPECT_NE(items.Get(target).state, AccessReadOnly) << "the access passed down from the drive";
@@ -121,7 +121,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         SendMessageW(attributes, WM_COMMAND, MAKEWPARAM(IDC_ATTR_ACCESS, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(access));
         Sleep(200);
-        Screenshot(L"main-folder-attributes.png");
+        ScreenToFile(L"main-folder-attributes.png");
         PostMessageW(attributes, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(WaitFor([&] { return items.Get(target).state == AccessReadOnly; }))
             << "the folder shows its read-only access";
@@ -156,7 +156,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         SetWindowPos(main, nullptr, 40, 30, 760, 560, SWP_NOZORDER);
         GetWindowRect(main, &placed);
         Sleep(300);
-        Screenshot(L"main-filters.png");
+        ScreenToFile(L"main-filters.png");
         ASSERT_TRUE(program.Close()) << "the program ends";
     }
     {

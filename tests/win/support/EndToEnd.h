@@ -13,6 +13,7 @@
 #include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
+#include "support/HostProcess.h"
 #include "support/PrefixState.h"
 #include "support/ProgramProcess.h"
 
@@ -23,22 +24,6 @@ inline HWND TopWindowOf(DWORD process, const wchar_t* cls) { return VisibleWindo
 
 inline HWND ChildOfClass(HWND parent, const wchar_t* cls) {
     return FindWindowExW(parent, nullptr, cls, nullptr);
-}
-
-// Runs a program of the host system (xdotool, ImageMagick) and waits for it.
-inline bool RunHostTool(const std::wstring& commandLine) {
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 20000);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code == 0;
 }
 
 // The running program: started, its master password typed, its main window found.
@@ -125,22 +110,6 @@ inline void PressKey(HWND to, WPARAM vk) {
     PostMessageW(to, WM_KEYUP, vk, 0xC0000001);
 }
 
-inline std::wstring ScreensFolder() {
-    // The results folder of the test run, reached as a host path.
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path = exe;
-    path.resize(path.find_last_of(L'\\'));
-    path.resize(path.find_last_of(L'\\'));  // build\win -> build
-    std::wstring out;
-    for (wchar_t c : path.substr(2)) out += c == L'\\' ? L'/' : c;
-    return out + L"/results/screens";
-}
-
-inline void Screenshot(const std::wstring& name) {
-    const std::wstring folder = ScreensFolder();
-    RunHostTool(L"/bin/mkdir -p " + folder);
-    RunHostTool(L"/usr/bin/import -window root " + folder + L"/" + name);
-}
+inline void Screenshot(const std::wstring& name) { ScreenToFile(name); }
 
 }  // namespace qv::test

@@ -77,6 +77,7 @@ public:
         AppOpts opts;
         opts.appOptions.SetBits(AppOpt::AdvisorQuestionAnswered | AppOpt::NoWizardAtStartup |
                                 AppOpt::FirstRunDone);
+        opts.appOptions.Set(AppOpt::ShowSplash, false);
         opts.Save(registry_, RegRoot::CurrentUser, u"Software\\Tessmark\\Quorvane");
         folders_.CreateFolder(WorkingFolder());
         driver_.SetWorkingFolder(WorkingFolder());
