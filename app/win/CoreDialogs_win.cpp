@@ -73,6 +73,8 @@ protected:
         }
         const int focus = question ? (def_ ? IDYES : IDNO) : IDOK;
         SendMessageW(hwnd_, DM_SETDEFID, static_cast<WPARAM>(focus), 0);
+        // Shown before the focus activates it: whoever watches activations finds it on screen.
+        ShowWindow(hwnd_, SW_SHOW);
         SetFocus(GetDlgItem(hwnd_, focus));
         return false;
     }
