@@ -1,12 +1,16 @@
 #include "platform/Driver.h"
 
+#include "platform/Passwords.h"
 #include "platform/Paths.h"
+#include "platform/QvpData.h"
 #include "res/resource.h"
 
 namespace qv {
 
 namespace {
 constexpr std::size_t kMaxDriverFileBytes = 16 * 1024 * 1024;
+// Only the header is needed; a larger file is not read.
+constexpr std::size_t kMaxPasswordFileBytes = 64 * 1024 * 1024;
 }  // namespace
 
 SimDriver::SimDriver(IRegistry& registry, IFileSystem& files, IPrompts& prompts)
@@ -45,7 +49,7 @@ std::u16string SimDriver::WorkingFolder() {
 }
 
 bool SimDriver::SetWorkingFolder(const std::u16string& folder) {
-    if (folder.size() > kMaxPathLength) return false;
+    if (folder.size() > kMaxWorkingFolderLength) return false;
     RegKey key(registry_, kDriverRoot, std::u16string(kDriverKey));
     return key.Open(true) && key.WriteString(DriverValue::WorkingFolder, folder);
 }
@@ -73,6 +77,26 @@ bool SimDriver::NT_CheckDriverIsInWorkingFolder() {
                     kDriverFileContent.size(), error);
     WriteValue(DriverValue::Loaded, 0);
     return false;
+}
+
+bool SimDriver::PasswordMatches(std::uint32_t code, std::u16string_view password) {
+    if (code == 0) return false;
+    const MasterPassword settings(registry_, RegRoot::LocalMachine, std::u16string(kSecurityKey));
+    const std::uint16_t p = settings.Parameter();
+    return DlgPW::Encode_New(password, p, p) == code;
+}
+
+bool SimDriver::CheckMasterPassword(std::u16string_view password) {
+    std::u16string path;
+    const std::u16string folder = WorkingFolder();
+    if (folder.empty() || !MakePath(path, folder, kDriverPasswordFileName)) return false;
+    std::vector<std::uint8_t> bytes;
+    FileError error;
+    if (!files_.ReadFileLimited(path, kMaxPasswordFileBytes, bytes, error) || bytes.size() < QVP_DATA::kSize)
+        return false;
+    QVP_DATA header;
+    std::copy_n(bytes.begin(), QVP_DATA::kSize, header.bytes.begin());
+    return header.IsValid() && PasswordMatches(header.MasterPasswordCode(), password);
 }
 
 bool SimDriver::LoadMyDriver() {

@@ -5,11 +5,13 @@
 // in "Quorva.CFG". The driver file must be in the working folder before the driver can load.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/Registry.h"
 
@@ -21,6 +23,12 @@ inline constexpr std::u16string_view kDriverKey = u"Software\\Tessmark\\Driver";
 // The monitor's key-monitor options, handed over by BlueKeyMon_UpdateOptions.
 inline constexpr std::u16string_view kKeyMonitorKey = u"Software\\Tessmark\\Driver\\KeyMonitor";
 inline constexpr std::u16string_view kDriverFileName = u"QUORVA64.sys";
+// The password-lock file the driver reads from the working folder.
+inline constexpr std::u16string_view kDriverPasswordFileName = u"Quorva.QVP";
+// The longest working folder: every file the program puts there ("\\Quorva.QVP", the driver
+// file and the temporary name each is written under first) must still fit in kMaxPathLength.
+inline constexpr std::size_t kMaxWorkingFolderLength =
+    kMaxPathLength - 1 - std::max(kDriverFileName.size(), kDriverPasswordFileName.size()) - kTempNameExtra;
 
 // Value names under kDriverKey.
 namespace DriverValue {
@@ -90,6 +98,7 @@ public:
 
     // The folder the driver reads the rule files from (WorkingFolder(0/1, folder)).
     std::u16string WorkingFolder();
+    // False, changing nothing, for a folder longer than kMaxWorkingFolderLength.
     bool SetWorkingFolder(const std::u16string& folder);
     std::u16string DriverFilePath();
     // Where installation put the driver file (the installation folder).
@@ -100,6 +109,14 @@ public:
     bool NT_CheckDriverIsInWorkingFolder();
 
     std::uint32_t ReadValue(std::u16string_view name, std::uint32_t def = 0);
+
+    // The driver's password check, the same derivation as the program's (DlgPW::Encode_New with
+    // the "PasswordParameter" setting or kDefaultPasswordParameter): true when `password` has the
+    // code `code`. A code of 0 (no password) matches nothing.
+    bool PasswordMatches(std::uint32_t code, std::u16string_view password);
+    // The master password against the code in the working folder's password-lock file; false
+    // when that file is missing or unreadable, or holds no master code.
+    bool CheckMasterPassword(std::u16string_view password);
 
 private:
     bool WriteValue(std::u16string_view name, std::uint32_t value);

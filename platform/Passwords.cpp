@@ -1,6 +1,11 @@
 #include "platform/Passwords.h"
 #include "res/resource.h"
 
+#include <atomic>
+#include <vector>
+
+#include "platform/PasswordsKdf.h"
+
 namespace qv {
 
 namespace {
@@ -8,32 +13,69 @@ namespace {
 constexpr std::u16string_view kCodeValue = u"AdminPW";
 constexpr std::u16string_view kParameterValue = u"PasswordParameter";
 
-std::uint32_t RotateLeft(std::uint32_t v, unsigned n) {
-    n &= 31;
-    return n == 0 ? v : (v << n) | (v >> (32 - n));
-}
+std::atomic<std::uint32_t> codeIterations{DlgPW::kCodeIterations};
+
+// Owns bytes that held password material and wipes them when released.
+struct WipedBytes {
+    explicit WipedBytes(std::size_t size) : bytes(size) {}
+    ~WipedBytes() { kdf::WipeBytes(bytes.data(), bytes.size()); }
+    WipedBytes(const WipedBytes&) = delete;
+    WipedBytes& operator=(const WipedBytes&) = delete;
+    std::vector<std::uint8_t> bytes;
+};
 
 }  // namespace
 
+std::uint32_t DlgPW::CodeIterations() {
+    return codeIterations.load(std::memory_order_relaxed);
+}
+
+void DlgPW::SetCodeIterationsForTests(std::uint32_t iterations) {
+    codeIterations.store(iterations == 0 ? 1 : iterations, std::memory_order_relaxed);
+}
+
 std::uint32_t DlgPW::Encode_New(std::u16string_view password, std::uint16_t p1, std::uint16_t p2) {
     if (password.empty()) return 0;
-    // FNV-1a over the UTF-16 units, seeded and finished with the parameters.
-    std::uint32_t h = 0x811C9DC5u ^ ((static_cast<std::uint32_t>(p1) << 16) | p2);
-    for (char16_t c : password) {
-        h = (h ^ (c & 0xFFu)) * 0x01000193u;
-        h = (h ^ (static_cast<unsigned>(c) >> 8)) * 0x01000193u;
+    WipedBytes units(password.size() * 2);
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        units.bytes[2 * i] = static_cast<std::uint8_t>(password[i] & 0xFF);
+        units.bytes[2 * i + 1] = static_cast<std::uint8_t>(password[i] >> 8);
     }
-    h ^= static_cast<std::uint32_t>(password.size());
-    h = RotateLeft(h, p2 % 31 + 1) * 0x85EBCA6Bu;
-    h ^= h >> 16;
+    const std::uint8_t salt[8] = {'Q',
+                                  'V',
+                                  'P',
+                                  'W',
+                                  static_cast<std::uint8_t>(p1 >> 8),
+                                  static_cast<std::uint8_t>(p1 & 0xFF),
+                                  static_cast<std::uint8_t>(p2 >> 8),
+                                  static_cast<std::uint8_t>(p2 & 0xFF)};
+    std::uint8_t derived[4];
+    kdf::Pbkdf2HmacSha256(units.bytes, salt, CodeIterations(), derived);
+    const std::uint32_t code = (static_cast<std::uint32_t>(derived[0]) << 24) |
+                               (static_cast<std::uint32_t>(derived[1]) << 16) |
+                               (static_cast<std::uint32_t>(derived[2]) << 8) | derived[3];
+    kdf::WipeBytes(derived, sizeof derived);
     // 0 means "no password": a real password must never look like none.
-    return h == 0 ? 0x51A7E5EDu : h;
+    return code == 0 ? 1 : code;
 }
 
 void WipePassword(std::u16string& password) {
+    // Growing to the capacity never moves the storage; then every unit of it is overwritten.
+    password.resize(password.capacity());
     volatile char16_t* p = password.data();
     for (std::size_t i = 0; i < password.size(); ++i) p[i] = 0;
     password.clear();
+}
+
+void HandOverPassword(std::u16string& from, std::u16string& to) {
+    WipePassword(to);
+    if (to.capacity() < from.size()) {
+        // Growing moves `to`'s (wiped) storage; the new storage is filled below.
+        to.reserve(from.size());
+    }
+    to.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) to[i] = from[i];
+    WipePassword(from);
 }
 
 MasterPassword::MasterPassword(IRegistry& registry, RegRoot root, std::u16string key)

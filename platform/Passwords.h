@@ -17,12 +17,30 @@ namespace qv {
 inline constexpr std::uint16_t kDefaultPasswordParameter = 0x5176;
 
 namespace DlgPW {
-// The code of a password: 0 for the empty password (no password), never 0 otherwise.
+// How many PBKDF2 rounds derive a code: about 100 ms of one core of the machine the program was
+// tuned on, so that finding a password for a code someone has read means trying passwords one by
+// one. The count is part of the code's definition: every machine must derive the same codes, so
+// changing it changes the code of every password in every file.
+inline constexpr std::uint32_t kCodeIterations = 130000;
+
+// The code of a password: 0 for the empty password (no password), never 0 otherwise. The first
+// 32 bits (big-endian) of PBKDF2-HMAC-SHA256 over the password's UTF-16LE units, salted with
+// "QVPW" and the two parameters (big-endian), CodeIterations() rounds.
 std::uint32_t Encode_New(std::u16string_view password, std::uint16_t p1, std::uint16_t p2);
+
+// The rounds Encode_New takes: kCodeIterations, unless a unit test asked for fewer.
+std::uint32_t CodeIterations();
+// Unit tests only: derive with `iterations` rounds (at least 1) so that they run fast. Codes
+// derived this way match no code the program writes.
+void SetCodeIterationsForTests(std::uint32_t iterations);
 }  // namespace DlgPW
 
-// Overwrites the text before it is released.
+// Overwrites the whole of the text's storage (also what lies beyond its current length, and the
+// storage inside the string object of a short one) and empties it; the storage stays allocated.
 void WipePassword(std::u16string& password);
+// Hands a password over: `to` is wiped, receives a copy made straight into its own storage (no
+// temporary), and `from` is wiped.
+void HandOverPassword(std::u16string& from, std::u16string& to);
 
 // The master-password dialog: asks for the old password (when one is set), the new one and its
 // confirmation. False when cancelled.

@@ -11,13 +11,24 @@
 namespace qv {
 namespace {
 
-// Takes a password out of an edit control and leaves the control empty.
-std::u16string TakePassword(HWND dialog, int id) {
+// Takes a password out of an edit control straight into `out` (no temporary copy) and leaves the
+// control empty: its text is first overwritten with as many filler characters, so that the
+// control's own buffer no longer holds it, and its undo buffer is emptied.
+void TakePassword(HWND dialog, int id, std::u16string& out) {
+    WipePassword(out);
     HWND edit = GetDlgItem(dialog, id);
-    if (!edit) return {};
-    std::u16string text = WindowText(edit);
+    if (!edit) return;
+    const int length = GetWindowTextLengthW(edit);
+    if (length > 0) {
+        out.resize(static_cast<std::size_t>(length) + 1);
+        const int got = GetWindowTextW(edit, reinterpret_cast<wchar_t*>(out.data()), length + 1);
+        // Shrinking keeps the storage: the units beyond the new end are wiped with it later.
+        out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        std::wstring filler(static_cast<std::size_t>(length), L'*');
+        SetWindowTextW(edit, filler.c_str());
+    }
     SetWindowTextW(edit, L"");
-    return text;
+    SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 void ShowControl(HWND dialog, int id, bool show) {
@@ -62,6 +73,8 @@ protected:
         }
         const int focus = question ? (def_ ? IDYES : IDNO) : IDOK;
         SendMessageW(hwnd_, DM_SETDEFID, static_cast<WPARAM>(focus), 0);
+        // Shown before the focus activates it: whoever watches activations finds it on screen.
+        ShowWindow(hwnd_, SW_SHOW);
         SetFocus(GetDlgItem(hwnd_, focus));
         return false;
     }
@@ -123,14 +136,20 @@ protected:
         return false;
     }
     void OnOK() override {
-        oldPassword = TakePassword(hwnd_, IDC_PW_OLD);
-        newPassword = TakePassword(hwnd_, IDC_PW_NEW);
-        confirmation = TakePassword(hwnd_, IDC_PW_CONFIRM);
+        TakePassword(hwnd_, IDC_PW_OLD, oldPassword);
+        TakePassword(hwnd_, IDC_PW_NEW, newPassword);
+        TakePassword(hwnd_, IDC_PW_CONFIRM, confirmation);
         option = IsDlgButtonChecked(hwnd_, IDC_PW_OPTION) == BST_CHECKED;
         Close(IDOK);
     }
     void OnCancel() override {
-        for (int id : {IDC_PW_OLD, IDC_PW_NEW, IDC_PW_CONFIRM}) TakePassword(hwnd_, id);
+        // What was typed before Cancel leaves the controls too.
+        TakePassword(hwnd_, IDC_PW_OLD, oldPassword);
+        TakePassword(hwnd_, IDC_PW_NEW, newPassword);
+        TakePassword(hwnd_, IDC_PW_CONFIRM, confirmation);
+        WipePassword(oldPassword);
+        WipePassword(newPassword);
+        WipePassword(confirmation);
         Close(IDCANCEL);
     }
 
@@ -175,7 +194,7 @@ IAdvisorBox::Result WinAdvisorBox::Show(unsigned id, int type, int def) {
 bool WinPasswordPrompt::Ask(std::u16string& password) {
     auto dlg = MakePasswordDialog(IDD_RUNNING_INSTANCE, GetDesktopWindow());
     if (dlg->DoModal() != IDOK) return false;
-    password.swap(dlg->newPassword);
+    HandOverPassword(dlg->newPassword, password);
     return true;
 }
 
@@ -184,9 +203,9 @@ bool WinMasterPasswordDialog::Ask(bool askOld, std::u16string& oldPassword, std:
     auto dlg = MakePasswordDialog(IDD_MASTER_PASSWORD, owner_);
     dlg->askOld = askOld;
     if (dlg->DoModal() != IDOK) return false;
-    oldPassword.swap(dlg->oldPassword);
-    newPassword.swap(dlg->newPassword);
-    confirmation.swap(dlg->confirmation);
+    HandOverPassword(dlg->oldPassword, oldPassword);
+    HandOverPassword(dlg->newPassword, newPassword);
+    HandOverPassword(dlg->confirmation, confirmation);
     return true;
 }
 
@@ -196,8 +215,8 @@ bool WinUnlockingPasswordDialog::Ask(const std::u16string& title, std::u16string
     dlg->caption = title;
     dlg->option = option;
     if (dlg->DoModal() != IDOK) return false;
-    password.swap(dlg->newPassword);
-    confirmation.swap(dlg->confirmation);
+    HandOverPassword(dlg->newPassword, password);
+    HandOverPassword(dlg->confirmation, confirmation);
     option = dlg->option;
     return true;
 }

@@ -132,9 +132,29 @@ bool WinFileSystem::WriteNewFile(const std::u16string& path, const std::uint8_t*
     return WriteAll(h, data, size, error);
 }
 
+namespace {
+
+// True when nobody holds `path` open in a way that keeps it from being replaced; otherwise the
+// error that replacing it would meet. Asked first so that a failed replace leaves nothing behind
+// (some ReplaceFileW implementations leave a temporary of their own when the target is held).
+bool CanReplace(const std::u16string& path, FileError& error) {
+    HANDLE h =
+        CreateFileW(W(path), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = FileErrorFromWin32(GetLastError());
+        return false;
+    }
+    CloseHandle(h);
+    return true;
+}
+
+}  // namespace
+
 bool WinFileSystem::MoveReplace(const std::u16string& from, const std::u16string& to, FileError& error) {
     // An existing target is replaced in place: it keeps its permissions, owner and attributes.
     if (GetFileAttributesW(W(to)) != INVALID_FILE_ATTRIBUTES) {
+        if (!CanReplace(to, error)) return false;
         if (ReplaceFileW(W(to), W(from), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             error = FileError::None;
             return true;

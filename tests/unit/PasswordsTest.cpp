@@ -7,9 +7,64 @@
 #include "platform/MemoryRegistry.h"
 
 namespace qv {
+
+// What the unit tests' environment found before it asked for fast codes (FastPasswordCodes.cpp).
+extern std::uint32_t shippedCodeIterations;
+
 namespace {
 
 constexpr RegRoot kLm = RegRoot::LocalMachine;
+
+class ScopedCodeIterations {
+public:
+    explicit ScopedCodeIterations(std::uint32_t n) : saved_(DlgPW::CodeIterations()) {
+        DlgPW::SetCodeIterationsForTests(n);
+    }
+    ~ScopedCodeIterations() { DlgPW::SetCodeIterationsForTests(saved_); }
+
+private:
+    std::uint32_t saved_;
+};
+
+TEST(EncodeNew, TheProgramShipsTheProductionRoundCount) {
+    EXPECT_EQ(shippedCodeIterations, DlgPW::kCodeIterations) << "nothing but the tests changes the count";
+    EXPECT_EQ(DlgPW::kCodeIterations, 130000u) << "a new count changes every code in every file";
+}
+
+// Codes travel between machines in QVA files: the derivation is pinned to values computed
+// independently (PBKDF2-HMAC-SHA256 over the UTF-16LE units, salt "QVPW" and the parameters
+// big-endian, the first four bytes big-endian).
+TEST(EncodeNew, CodesAreTheSameOnEveryMachine) {
+    struct Case {
+        const char16_t* password;
+        std::uint16_t parameter;
+        std::uint32_t iterations;
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {u"secret", kDefaultPasswordParameter, 1, 0x66756b6bu},
+        {u"secret", 0x1234, 3, 0x20aec1d8u},
+        {u"s3cret pass", kDefaultPasswordParameter, DlgPW::kCodeIterations, 0x9f54ed29u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iterations);
+        const ScopedCodeIterations rounds(c.iterations);
+        EXPECT_EQ(DlgPW::Encode_New(c.password, c.parameter, c.parameter), c.code);
+    }
+}
+
+TEST(EncodeNew, TheRoundCountChangesTheCode) {
+    std::uint32_t fast = 0, slower = 0;
+    {
+        const ScopedCodeIterations rounds(1);
+        fast = DlgPW::Encode_New(u"secret", 7, 7);
+    }
+    {
+        const ScopedCodeIterations rounds(2);
+        slower = DlgPW::Encode_New(u"secret", 7, 7);
+    }
+    EXPECT_NE(fast, slower);
+}
 
 TEST(EncodeNew, EmptyMeansNoPasswordAndEveryOtherPasswordHasACode) {
     const std::uint16_t p = kDefaultPasswordParameter;
@@ -131,13 +186,58 @@ TEST_F(MasterPasswordFixture, TheEncodingParameterIsASetting) {
     EXPECT_EQ(master.Parameter(), kDefaultPasswordParameter) << "not a 16-bit value";
 }
 
-TEST(WipePassword, OverwritesAndEmpties) {
-    std::u16string pw = u"secret";
-    const char16_t* data = pw.data();
-    WipePassword(pw);
-    EXPECT_TRUE(pw.empty());
-    EXPECT_EQ(data[0], u'\0');
-    EXPECT_EQ(data[5], u'\0');
+TEST(WipePassword, OverwritesTheWholeStorageOfShortAndLongTexts) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::size_t keep;  // the length left before the wipe: what lies beyond it must go too
+    };
+    const Case cases[] = {
+        {"short, kept inside the string object", u"secret", 6},
+        {"short, cut shorter", u"secret", 2},
+        {"long, on the heap", std::u16string(100, u'x'), 100},
+        {"long, cut shorter", std::u16string(100, u'x'), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string pw = c.text;
+        pw.resize(c.keep);
+        const char16_t* data = pw.data();
+        const std::size_t capacity = pw.capacity();
+        WipePassword(pw);
+        EXPECT_TRUE(pw.empty());
+        EXPECT_EQ(pw.data(), data) << "the storage is wiped where it is, not moved";
+        for (std::size_t i = 0; i < std::min(capacity, c.text.size()); ++i) ASSERT_EQ(data[i], u'\0') << i;
+    }
+}
+
+TEST(HandOverPassword, CopiesIntoTheTargetAndWipesBoth) {
+    struct Case {
+        const char* name;
+        std::u16string from;
+        std::u16string to;
+    };
+    const Case cases[] = {
+        {"short into short", u"pw", u"old"},
+        {"long into short", std::u16string(80, u'p'), u"old"},
+        {"short into long", u"pw", std::u16string(80, u'o')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string from = c.from, to = c.to;
+        const char16_t* fromData = from.data();
+        const char16_t* toData = to.data();
+        const std::size_t toCapacity = to.capacity();
+        HandOverPassword(from, to);
+        EXPECT_EQ(to, c.from);
+        EXPECT_TRUE(from.empty());
+        for (std::size_t i = 0; i < c.from.size(); ++i) ASSERT_EQ(fromData[i], u'\0') << i;
+        if (to.data() != toData) {
+            // The target grew: its old storage is released, after it was wiped. (Checked
+            // through the capacity only: the old storage may be gone.)
+            EXPECT_LT(toCapacity, c.from.size());
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "cli/Qvc.h"
@@ -318,6 +319,24 @@ TEST_F(QvcTest, FilesPlantedBesideTheTargetsAreNotWrittenThrough) {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(outDir)) ++count;
     EXPECT_EQ(count, 5u);  // the two files and the three links, no temporary or saved copy
+}
+
+TEST_F(QvcTest, AnAllocationFailureIsAnErrorWithExit1AndLeavesNoOutput) {
+    Node(u"C:\\Data").Item().SetUserAttr(0, 3, 0);
+    const std::string doc = Put("doc.qva", Write());
+    const fs::path outDir = dir / "out";
+    // The memory runs out while the build reads the document's folders.
+    cli::QvcPlatform platform;
+    int created = 0;
+    platform.realNamespace = [&created]() -> std::unique_ptr<IShellNamespace> {
+        ++created;
+        throw std::bad_alloc();
+    };
+    err.str("");
+    EXPECT_EQ(cli::RunQvc({"build", doc, "--out", outDir.string()}, out, err, platform), 1);
+    EXPECT_EQ(created, 1) << "the failure was forced";
+    EXPECT_EQ(err.str(), "qvc: out of memory\n");
+    EXPECT_FALSE(fs::exists(outDir));
 }
 
 TEST_F(QvcTest, FileAboveTheSizeLimitIsRefusedBeforeItIsRead) {
