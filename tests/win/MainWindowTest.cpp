@@ -152,15 +152,15 @@ TEST_F(MainWindow, UpdateHandlersSetMenuItemsWhenTheMenuPopsUp) {
     const MENUITEMINFOW filters = ItemInfo(view, ID_VIEW_FILTERS);
     EXPECT_TRUE(filters.fType & MFT_RADIOCHECK);
     EXPECT_TRUE(filters.fState & MFS_CHECKED);
+    // A command nobody handles is grayed; every command with a handler stays enabled unless its
+    // update handler says otherwise.
     HMENU tools = GetSubMenu(bar, 3);
+    constexpr UINT kNobodysCommand = 0x7FF0;
+    ASSERT_FALSE(frame->RouteHasHandler(kNobodysCommand));
+    AppendMenuW(tools, MF_STRING, kNobodysCommand, L"Nobody's command");
     SendMessageW(frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools), 3);
-    bool anyGrayed = false;
-    for (int i = 0; i < GetMenuItemCount(tools); ++i) {
-        const UINT id = GetMenuItemID(tools, i);
-        if (id != 0 && id != UINT(-1) && !frame->RouteHasHandler(id))
-            anyGrayed = anyGrayed || (ItemInfo(tools, id).fState & MFS_GRAYED);
-    }
-    EXPECT_TRUE(anyGrayed) << "commands nobody handles are grayed";
+    EXPECT_TRUE(ItemInfo(tools, kNobodysCommand).fState & MFS_GRAYED) << "commands nobody handles are grayed";
+    DeleteMenu(tools, kNobodysCommand, MF_BYCOMMAND);
 
     // A disabled command is not run even when its message arrives.
     bool ran = false;
