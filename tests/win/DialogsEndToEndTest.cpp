@@ -73,6 +73,13 @@ std::string WindowsOf(DWORD pid) {
     return walk.text;
 }
 
+// A screenshot of a dialog of the program once it has been drawn on the display.
+void ShootDialog(HWND dialog, const std::wstring& name) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(600);
+    Screenshot(name);
+}
+
 // Adds a user in the open user-list editor: Add, the name typed into the picker, OK.
 bool AddUser(DWORD pid, HWND editor, const std::u16string& name) {
     const int before = static_cast<int>(SendDlgItemMessageW(editor, IDC_USERMGR_LIST, LB_GETCOUNT, 0, 0));
@@ -161,8 +168,7 @@ TEST(DialogsEndToEnd, AnAdministratorSetsUsersAttributesPermissionsAndSettingsAn
         ASSERT_NE(editor, nullptr) << "the user-list editor opens";
         ASSERT_TRUE(AddUser(pid, editor, u"alice"));
         ASSERT_TRUE(AddUser(pid, editor, u"bob"));
-        Sleep(200);
-        Screenshot(L"e2e-user-list.png");
+        ShootDialog(editor, L"e2e-user-list.png");
         PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); }));
 
@@ -189,8 +195,7 @@ TEST(DialogsEndToEnd, AnAdministratorSetsUsersAttributesPermissionsAndSettingsAn
         EXPECT_EQ(ComboLine(attributes, IDC_USER_LIST, 2), u"bob");
         ChooseLine(attributes, IDC_USER_LIST, 2);
         ChooseLine(attributes, IDC_ATTR_ACCESS, AccessReadOnly);
-        Sleep(200);
-        Screenshot(L"e2e-attributes.png");
+        ShootDialog(attributes, L"e2e-attributes.png");
         PostMessageW(attributes, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(attributes); }));
         EXPECT_TRUE(WaitFor([&] { return items.Get(target).bold; })) << "a configured folder is bold";
@@ -236,8 +241,7 @@ TEST(DialogsEndToEnd, AnAdministratorSetsUsersAttributesPermissionsAndSettingsAn
         ASSERT_TRUE(WaitFor([&] { return picture(0) == PicPermitted || picture(0) == PicRestricted; }))
             << "the space bar sets the row for carol";
         shownPicture = picture(0);
-        Sleep(200);
-        Screenshot(L"e2e-permissions-common.png");
+        ShootDialog(permissions, L"e2e-permissions-common.png");
         PostMessageW(permissions, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(permissions); }));
 
@@ -261,8 +265,7 @@ TEST(DialogsEndToEnd, AnAdministratorSetsUsersAttributesPermissionsAndSettingsAn
         ASSERT_EQ(SendMessageW(fullPath, BM_GETCHECK, 0, 0), BST_UNCHECKED);
         SendMessageW(fullPath, BM_CLICK, 0, 0);
         ASSERT_TRUE(WaitFor([&] { return SendMessageW(fullPath, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
-        Sleep(200);
-        Screenshot(L"e2e-settings-misc.png");
+        ShootDialog(settings, L"e2e-settings-misc.png");
         PostMessageW(settings, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
         Sleep(1000);
@@ -289,15 +292,13 @@ TEST(DialogsEndToEnd, AnAdministratorSetsUsersAttributesPermissionsAndSettingsAn
                 if (GetDlgItem(box, IDC_ADVISOR_TEXT) && !advised) {
                     advised = WindowTitle(GetDlgItem(box, IDC_ADVISOR_TEXT)).find(u"log back on") !=
                               std::u16string::npos;
-                    Sleep(200);
-                    Screenshot(L"e2e-advisor-permissions.png");
+                    ShootDialog(box, L"e2e-advisor-permissions.png");
                     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 } else if (GetDlgItem(box, IDNO) && !GetDlgItem(box, IDC_ADVISOR_TEXT) && !offered) {
                     offered =
                         WindowTitle(GetDlgItem(box, 0xFFFF)).find(u"Enable protection at Windows startup") !=
                         std::u16string::npos;
-                    Sleep(200);
-                    Screenshot(L"e2e-enable-at-startup.png");
+                    ShootDialog(box, L"e2e-enable-at-startup.png");
                     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
                 }
                 WaitFor([&] { return !IsWindow(box); }, 3000);
