@@ -68,22 +68,8 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
             WaitFor([&] { return items.Selected() != was; }, 2000);
         }
         ASSERT_EQ(items.Selected(), target);
-        RECT rc = items.ItemRect(target);
-        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        POINT screen = at;
-        ClientToScreen(tree, &screen);
-        SetCursorPos(screen.x, screen.y);
-        // The pointer moves through the display server: wait until it is there.
-        ASSERT_TRUE(WaitFor([&] {
-            POINT now{};
-            GetCursorPos(&now);
-            return now.x == screen.x && now.y == screen.y;
-        }));
-        PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
-        PostMessageW(tree, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        HWND menu = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }))
-            << "the context menu opens";
+        HWND menu = RightClickItem(items, tree, target);
+        ASSERT_NE(menu, nullptr) << "the context menu opens";
         EXPECT_EQ(items.Selected(), target) << "the right click selects the folder";
         Sleep(200);
         ScreenToFile(L"main-folders-menu.png");
@@ -106,10 +92,8 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
 
         // The folder's context menu opens its Attributes; the Default user gets Read-Only.
         EXPECT_NE(items.Get(target).state, AccessReadOnly) << "the access passed down from the drive";
-        PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
-        PostMessageW(tree, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; }))
-            << "the context menu opens again";
+        menu = RightClickItem(items, tree, target);
+        ASSERT_NE(menu, nullptr) << "the context menu opens again";
         Sleep(200);
         PressKey(menu, 'B');
         HWND attributes = nullptr;
@@ -229,58 +213,9 @@ TEST(MainWindowEndToEnd, AtTwiceTheScaleTheWindowAndItsDialogsStayReadable) {
 
 // ---- the document and protection, end to end ---------------------------------------------------
 
-std::u16string WindowTitle(HWND hwnd) {
-    wchar_t text[512] = {};
-    GetWindowTextW(hwnd, text, 512);
-    return U(text);
-}
-
 std::vector<char> FileBytes(const std::u16string& path) {
     std::ifstream in(std::filesystem::path(std::wstring(W(path))), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The message box or dialog of the program that has control `id`.
-HWND DialogWith(DWORD pid, int id, int ms = 15000) {
-    HWND found = nullptr;
-    WaitFor(
-        [&] {
-            found = TopWindowOf(pid, L"#32770");
-            return found && GetDlgItem(found, id);
-        },
-        ms);
-    return found && GetDlgItem(found, id) ? found : nullptr;
-}
-
-// Types a file name into the program's open or save dialog and confirms it.
-bool AnswerFileDialog(DWORD pid, const std::u16string& path) {
-    HWND dialog = nullptr;
-    if (!WaitFor([&] {
-            dialog = TopWindowOf(pid, L"#32770");
-            return dialog && (GetDlgItem(dialog, 1148) || GetDlgItem(dialog, 1152));
-        }))
-        return false;
-    HWND name = GetDlgItem(dialog, 1148) ? GetDlgItem(dialog, 1148) : GetDlgItem(dialog, 1152);
-    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(path)));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return WaitFor([&] { return !IsWindow(dialog); });
-}
-
-// Finds a node by walking down the program's tree from the computer, expanding on the way.
-HTREEITEM ExpandTo(RemoteTree& items, HWND tree, const std::vector<std::u16string>& names) {
-    HTREEITEM at = items.Next(nullptr, TVGN_ROOT);
-    for (const std::u16string& name : names) {
-        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(at));
-        HTREEITEM found = nullptr;
-        WaitFor([&] {
-            for (HTREEITEM i = items.Next(at, TVGN_CHILD); i && !found; i = items.Next(i, TVGN_NEXT))
-                if (EqualsNoCase(items.Get(i).text, name)) found = i;
-            return found != nullptr;
-        });
-        if (!found) return nullptr;
-        at = found;
-    }
-    return at;
 }
 
 // The rule files qvc.exe builds of `document` into `out`; false when it failed.

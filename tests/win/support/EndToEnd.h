@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "base/Text.h"
 
 #include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
@@ -20,7 +23,9 @@
 namespace qv::test {
 
 // A visible top-level window of window class `cls` that belongs to `process`.
-inline HWND TopWindowOf(DWORD process, const wchar_t* cls) { return VisibleWindowOf(process, cls); }
+inline HWND TopWindowOf(DWORD process, const wchar_t* cls) {
+    return VisibleWindowOf(process, cls);
+}
 
 inline HWND ChildOfClass(HWND parent, const wchar_t* cls) {
     return FindWindowExW(parent, nullptr, cls, nullptr);
@@ -110,6 +115,82 @@ inline void PressKey(HWND to, WPARAM vk) {
     PostMessageW(to, WM_KEYUP, vk, 0xC0000001);
 }
 
-inline void Screenshot(const std::wstring& name) { ScreenToFile(name); }
+inline void Screenshot(const std::wstring& name) {
+    ScreenToFile(name);
+}
+
+inline std::u16string WindowTitle(HWND hwnd) {
+    wchar_t text[512] = {};
+    GetWindowTextW(hwnd, text, 512);
+    return U(text);
+}
+
+// The message box or dialog of the program that has control `id`.
+inline HWND DialogWith(DWORD pid, int id, int ms = 15000) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            found = TopWindowOf(pid, L"#32770");
+            return found && GetDlgItem(found, id);
+        },
+        ms);
+    return found && GetDlgItem(found, id) ? found : nullptr;
+}
+
+// Types a file name into the program's open or save dialog and confirms it.
+inline bool AnswerFileDialog(DWORD pid, const std::u16string& path) {
+    HWND dialog = nullptr;
+    if (!WaitFor([&] {
+            dialog = TopWindowOf(pid, L"#32770");
+            return dialog && (GetDlgItem(dialog, 1148) || GetDlgItem(dialog, 1152));
+        }))
+        return false;
+    HWND name = GetDlgItem(dialog, 1148) ? GetDlgItem(dialog, 1148) : GetDlgItem(dialog, 1152);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(path)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return WaitFor([&] { return !IsWindow(dialog); });
+}
+
+// Finds a node by walking down the program's tree from the computer, expanding on the way.
+inline HTREEITEM ExpandTo(RemoteTree& items, HWND tree, const std::vector<std::u16string>& names) {
+    HTREEITEM at = items.Next(nullptr, TVGN_ROOT);
+    for (const std::u16string& name : names) {
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(at));
+        HTREEITEM found = nullptr;
+        WaitFor([&] {
+            for (HTREEITEM i = items.Next(at, TVGN_CHILD); i && !found; i = items.Next(i, TVGN_NEXT))
+                if (EqualsNoCase(items.Get(i).text, name)) found = i;
+            return found != nullptr;
+        });
+        if (!found) return nullptr;
+        at = found;
+    }
+    return at;
+}
+
+// Right-clicks a tree item where it shows (the pointer moved there first, as a hand would) and
+// returns the context menu that opens; none when none opens.
+inline HWND RightClickItem(RemoteTree& items, HWND tree, HTREEITEM item) {
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT rc{};
+    WaitFor([&] {
+        rc = items.ItemRect(item);
+        return rc.bottom > rc.top;
+    });
+    const POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    POINT screen = at;
+    ClientToScreen(tree, &screen);
+    SetCursorPos(screen.x, screen.y);
+    WaitFor([&] {
+        POINT now{};
+        GetCursorPos(&now);
+        return now.x == screen.x && now.y == screen.y;
+    });
+    PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(tree, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    HWND menu = nullptr;
+    WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr; });
+    return menu;
+}
 
 }  // namespace qv::test
