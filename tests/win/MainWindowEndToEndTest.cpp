@@ -20,6 +20,7 @@
 #include "res/resource.h"
 #include "support/EndToEnd.h"
 #include "support/PrefixState.h"
+#include "support/QvcProcess.h"
 #include "support/ScreenScale.h"
 #include "support/ProgramProcess.h"
 #include "tree/AttrItemData.h"
@@ -220,26 +221,9 @@ std::vector<char> FileBytes(const std::u16string& path) {
 
 // The rule files qvc.exe builds of `document` into `out`; false when it failed.
 bool QvcBuild(const std::u16string& document, const std::u16string& out, std::uint32_t masterCode) {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring dir = self;
-    dir.resize(dir.find_last_of(L'\\') + 1);
-    std::wstring exe = dir + L"qvc.exe";
-    if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) exe = dir + L"cli\\qvc.exe";
-    std::wstring line = L"\"" + exe + L"\" build \"" + std::wstring(W(document)) + L"\" --out \"" +
-                        std::wstring(W(out)) + L"\" --master-code " + std::to_wstring(masterCode);
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 30000);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code == 0;
+    return RunQvc({L"build", std::wstring(W(document)), L"--out", std::wstring(W(out)), L"--master-code",
+                   std::to_wstring(masterCode)})
+               .exitCode == 0;
 }
 
 TEST(MainWindowEndToEnd, AnAdministratorSavesARestrictionsSetProtectsItAndOpensItAgain) {
