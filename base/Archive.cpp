@@ -80,28 +80,8 @@ void ArchiveReader::FailEnd(const std::string& what) const {
     throw ArchiveError(ArchiveErrorKind::EndOfFile, pos_, what);
 }
 
-void ArchiveReader::Need(std::uint64_t size, const char* what) const {
-    if (size > Remaining()) FailEnd(std::string("unexpected end of file reading ") + what);
-}
-
-std::uint8_t ArchiveReader::Byte() {
-    Need(1, "a byte");
-    return data_[pos_++];
-}
-
-std::uint16_t ArchiveReader::Word() {
-    Need(2, "a word");
-    const std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-    pos_ += 2;
-    return v;
-}
-
-std::uint32_t ArchiveReader::Dword() {
-    Need(4, "a 32-bit number");
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
-    pos_ += 4;
-    return v;
+void ArchiveReader::FailEndReading(const char* what) const {
+    FailEnd(std::string("unexpected end of file reading ") + what);
 }
 
 std::uint64_t ArchiveReader::Qword() {

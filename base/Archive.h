@@ -107,9 +107,24 @@ public:
     explicit ArchiveReader(const std::vector<std::uint8_t>& bytes)
         : ArchiveReader(bytes.data(), bytes.size()) {}
 
-    std::uint8_t Byte();
-    std::uint16_t Word();
-    std::uint32_t Dword();
+    // The small reads are inline: a document read makes millions of them.
+    std::uint8_t Byte() {
+        if (pos_ >= size_) FailEndReading("a byte");
+        return data_[pos_++];
+    }
+    std::uint16_t Word() {
+        if (Remaining() < 2) FailEndReading("a word");
+        const std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        pos_ += 2;
+        return v;
+    }
+    std::uint32_t Dword() {
+        if (Remaining() < 4) FailEndReading("a 32-bit number");
+        const std::uint8_t* p = data_ + pos_;
+        pos_ += 4;
+        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+               std::uint32_t{p[3]} << 24;
+    }
     std::int32_t Int32() { return static_cast<std::int32_t>(Dword()); }
     bool Bool() { return Dword() != 0; }
     std::uint64_t Qword();
@@ -136,7 +151,10 @@ public:
     [[noreturn]] void FailEnd(const std::string& what) const;
 
 private:
-    void Need(std::uint64_t size, const char* what) const;
+    void Need(std::uint64_t size, const char* what) const {
+        if (size > Remaining()) FailEndReading(what);
+    }
+    [[noreturn]] void FailEndReading(const char* what) const;
 
     const std::uint8_t* data_;
     std::size_t size_;

@@ -29,9 +29,11 @@ const std::u16string& MemoryShellNamespace::ScratchKey(std::u16string_view path)
 }
 
 const MemoryShellNamespace::Item* MemoryShellNamespace::Find(std::u16string_view path) const {
+    // The tree asks about the children of a folder in the order they were listed, by the paths
+    // it was given: try the next one listed before searching the whole namespace.
+    if (listed_ && listedNext_ < listed_->size() && (*listed_)[listedNext_]->path == path)
+        return (*listed_)[listedNext_++];
     const std::u16string& key = ScratchKey(path);
-    // The tree asks about the children of a folder in the order they were listed: try the next
-    // one listed before searching the whole namespace.
     if (listed_ && listedNext_ < listed_->size() && *(*listed_)[listedNext_]->key == key)
         return (*listed_)[listedNext_++];
     auto it = items_.find(key);
@@ -172,7 +174,7 @@ std::uint32_t MemoryShellNamespace::DriveType(const std::u16string& root) {
 
 bool MemoryShellNamespace::FileAttributes(const std::u16string& path, std::uint32_t& attributes) {
     const Item* item = Find(path);
-    auto drive = driveTypes_.find(scratch_.substr(0, 2));
+    auto drive = driveTypes_.find(Key(std::u16string_view(path).substr(0, 2)));
     if (drive == driveTypes_.end() || drive->second == DriveNoRootDir) return false;
     if (!item) return false;
     attributes = item->fileAttributes;

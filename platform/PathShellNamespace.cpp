@@ -31,8 +31,8 @@ void PathShellNamespace::Release(ShellItemId id) {
         return;
     }
     const std::size_t slot = id.value - 1;
+    // The path stays until the slot is issued again: clearing it would only touch its memory.
     liveFlags_[slot] = false;
-    ids_[slot].clear();
     free_.push_back(slot);
     --live_;
 }

@@ -31,12 +31,8 @@ std::uint32_t GetDword(const std::uint8_t* p) {
 
 }  // namespace
 
-std::uint8_t ReadAttrValue(ArchiveReader& ar) {
-    const std::size_t offset = ar.Offset();
-    const std::uint8_t value = ar.Byte();
-    if (!IsValidAttrValue(value))
-        throw ArchiveError(ArchiveErrorKind::Format, offset, "access or visibility value out of range");
-    return value;
+void FailAttrValue(std::size_t offset) {
+    throw ArchiveError(ArchiveErrorKind::Format, offset, "access or visibility value out of range");
 }
 
 // ---- AttrItemData -------------------------------------------------------------------------------

@@ -12,12 +12,13 @@
 #include <span>
 #include <vector>
 
+#include "base/Archive.h"
+#include "base/SmallVector.h"
 #include "platform/Reserved.h"
 #include "platform/ShellItemId.h"
 
 namespace qv {
 
-class ArchiveReader;
 class ArchiveWriter;
 
 enum AttrValue : std::uint8_t {
@@ -42,8 +43,13 @@ constexpr std::uint8_t BoundedAttrValue(std::uint8_t value) {
     return value <= kMaxAttrValue ? value : kMaxAttrValue;
 }
 
+[[noreturn]] void FailAttrValue(std::size_t offset);
 // Reads one stored value; throws ArchiveError (format, at the value's offset) above kMaxAttrValue.
-std::uint8_t ReadAttrValue(ArchiveReader& ar);
+inline std::uint8_t ReadAttrValue(ArchiveReader& ar) {
+    const std::uint8_t value = ar.Byte();
+    if (!IsValidAttrValue(value)) FailAttrValue(ar.Offset() - 1);
+    return value;
+}
 
 // Which of the two values an operation addresses.
 enum class AttrKind { Access = 0, Visibility = 1 };
@@ -117,7 +123,7 @@ public:
     // No value for anyone. Password and blocks do not count.
     bool IsDefault() const { return defaultAttr_.IsZero() && userAttrs_.empty(); }
     bool HasUserRecords() const { return !userAttrs_.empty(); }
-    const std::vector<UserAttr>& UserAttrs() const { return userAttrs_; }
+    std::span<const UserAttr> UserAttrs() const { return userAttrs_; }
 
     // Every record of user `oldUser` now belongs to `newUser`; the default entry is not touched.
     void RenumberUser(std::uint16_t oldUser, std::uint16_t newUser);
@@ -149,7 +155,9 @@ private:
     AttrPair defaultAttr_;
     std::uint8_t effectiveAccess_ = 0;
     std::uint8_t effectiveVisibility_ = 0;
-    std::vector<UserAttr> userAttrs_;  // no user 0, no user twice, no pair of zeros; in order of adding
+    // No user 0, no user twice, no pair of zeros; in order of adding. Most items have a record or
+    // two: those are held in the item.
+    SmallVector<UserAttr, 4> userAttrs_;
     Reserved reserved_;
 };
 

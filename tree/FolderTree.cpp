@@ -79,6 +79,16 @@ std::uint8_t NodeImage(const FolderItemData& item) {
     return static_cast<std::uint8_t>(3 * group + v - 1);
 }
 
+using FolderNodePool = BlockPool<sizeof(FolderNode)>;
+
+void* FolderNode::operator new(std::size_t) {
+    return FolderNodePool::Take();  // the class is final: every request is of its size
+}
+
+void FolderNode::operator delete(void* p) noexcept {
+    FolderNodePool::Give(p);
+}
+
 std::size_t FolderNode::Index() const {
     if (!parent_) return 0;
     const auto& siblings = parent_->children_;
@@ -110,7 +120,13 @@ std::vector<ShellItemId> FolderTree::FolderChain(const FolderNode& node) const {
 
 std::size_t FolderTree::ReleaseSubtree(FolderNode& node) {
     std::size_t count = 1;
-    for (auto& child : node.children_) count += ReleaseSubtree(*child);
+    // Each child goes while it is still in the cache from its own walk.
+    for (auto& child : node.children_) {
+        count += ReleaseSubtree(*child);
+        child.reset();
+    }
+    node.children_.clear();
+    node.index_.reset();
     node.item_.ReleaseItemId(shell_);
     return count;
 }

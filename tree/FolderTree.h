@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/BlockPool.h"
 #include "tree/UserAttributeStore.h"
 #include "platform/ShellNamespace.h"
 #include "platform/SystemVersion.h"
@@ -25,10 +26,14 @@ class FolderNode;
 // A child's name in its parent's index: its text, which is its NodeName.
 inline std::u16string_view ChildIndexName(const FolderNode& node);
 
-class FolderNode {
+class FolderNode final {
 public:
     FolderNode(const FolderNode&) = delete;
     FolderNode& operator=(const FolderNode&) = delete;
+
+    // A document's nodes are made and freed by the hundred thousand: they come from a pool.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     const std::u16string& Text() const { return text_; }
     FolderItemData& Item() { return item_; }
@@ -54,7 +59,7 @@ private:
     friend class FolderTree;
     // The item lives in the node: one allocation a node, and the walks over the tree find both
     // together.
-    FolderNode(FolderNode* parent, std::u16string text, ShellItemId itemId)
+    FolderNode(FolderNode* parent, std::u16string&& text, ShellItemId itemId)
         : text_(std::move(text)), item_(itemId), parent_(parent) {}
 
     std::u16string text_;
@@ -254,7 +259,8 @@ private:
                            bool hint);
     std::size_t SortedPos(const FolderNode& parent, std::u16string_view text) const;
     void DeleteAll();
-    // Releases the identifiers of the node and everything below it; returns how many nodes that is.
+    // Releases the identifiers of the node and everything below it and frees the nodes below it,
+    // in one walk; returns how many nodes that was, the node included. The caller frees the node.
     std::size_t ReleaseSubtree(FolderNode& node);
     void PropagateFrom(FolderNode& node, std::uint16_t user, AttrPair passed);
     FolderNode* FindChild(const FolderNode& parent, std::u16string_view name) const;

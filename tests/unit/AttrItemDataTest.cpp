@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "base/Archive.h"
+#include "support/UserRecords.h"
 
 namespace qv {
 namespace {
-
-std::vector<UserAttr> Records(const AttrItemData& item) {
-    return item.UserAttrs();
-}
 
 TEST(SetUserAttr, KeepsTheRecordRules) {
     struct Step {

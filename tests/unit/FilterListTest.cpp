@@ -8,6 +8,7 @@
 #include "base/Archive.h"
 #include "lists/UserList.h"
 #include "res/resource.h"
+#include "support/UserRecords.h"
 
 namespace qv {
 namespace {
@@ -432,7 +433,7 @@ TEST_F(FilterListTest, UserListReachesTheFiltersThroughTheStore) {
         }
     } editor;
     ASSERT_TRUE(users.ModifyUserList(editor));
-    EXPECT_EQ(Item(0).UserAttrs(), (std::vector<UserAttr>{{1, 1, 0}}));
+    EXPECT_EQ(Records(Item(0)), (std::vector<UserAttr>{{1, 1, 0}}));
 
     // Copying the Default entry to user 1 gives him the default entry's own values.
     current.user = 1;

@@ -9,6 +9,7 @@
 
 #include "FakePrompts.h"
 #include "tree/AttrItemData.h"
+#include "support/UserRecords.h"
 
 namespace qv {
 namespace {
@@ -197,7 +198,7 @@ TEST_F(UserListTest, ModifyUserList) {
         EXPECT_EQ(editor.seen, c.before);
         EXPECT_EQ(box.lines, c.shown);
         for (std::size_t k = 0; k < list.UserCount(); ++k) EXPECT_EQ(list.At(k).index, k);
-        EXPECT_EQ(items.item.UserAttrs(), c.records);
+        EXPECT_EQ(Records(items.item), c.records);
         EXPECT_EQ(list.CurrentUser(), c.currentAfter);
         EXPECT_EQ(box.selected, c.currentAfter);
         ASSERT_FALSE(items.log.empty());
@@ -250,7 +251,7 @@ TEST_F(UserListTest, ModifyChangesNothingWhenCancelledOrAnsweredWithBadReference
         if (c.foreign) editor.foreign = &stranger;
         EXPECT_FALSE(users.ModifyUserList(editor));
         EXPECT_EQ(users.ShownNames(), (std::vector<std::u16string>{u"Default", u"A", u"B"}));
-        EXPECT_EQ(store.item.UserAttrs(), (std::vector<UserAttr>{{1, 1, 0}, {2, 2, 0}}));
+        EXPECT_EQ(Records(store.item), (std::vector<UserAttr>{{1, 1, 0}, {2, 2, 0}}));
         EXPECT_TRUE(store.log.empty());
         EXPECT_EQ(modified, 0);
     }
@@ -262,7 +263,7 @@ TEST_F(UserListTest, ResetUserAttributesClearsOnlyTheCurrentUser) {
     users.SelectUser(2);
     store.log.clear();
     users.ResetUserAttributes();
-    EXPECT_EQ(store.item.UserAttrs(), (std::vector<UserAttr>{{1, 1, 0}}));
+    EXPECT_EQ(Records(store.item), (std::vector<UserAttr>{{1, 1, 0}}));
     EXPECT_EQ(store.item.GetUserAttr(0), (AttrPair{3, 3}));
     EXPECT_EQ(store.log, std::vector<std::string>{"reset 2 refresh"});
     EXPECT_EQ(modified, 1);

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "base/BlockPool.h"
+#include "base/SmallVector.h"
+
+namespace qv {
+namespace {
+
+std::vector<int> Values(const SmallVector<int, 2>& v) {
+    return {v.begin(), v.end()};
+}
+
+TEST(SmallVector, KeepsItsValuesAcrossTheMoveToTheHeap) {
+    SmallVector<int, 2> v;
+    EXPECT_TRUE(v.empty());
+    const int* inlineData = v.data();
+    for (int i = 1; i <= 2; ++i) v.push_back(i);
+    EXPECT_EQ(v.data(), inlineData);  // the first two stay in the object
+    for (int i = 3; i <= 9; ++i) v.push_back(i);
+    EXPECT_NE(v.data(), inlineData);
+    EXPECT_EQ(Values(v), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(SmallVector, ErasesAndResizes) {
+    struct Case {
+        const char* name;
+        std::vector<int> start;
+        int eraseAt;   // -1: none
+        int resizeTo;  // -1: none
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"erase the first, inline", {1, 2}, 0, -1, {2}},
+        {"erase the last, inline", {1, 2}, 1, -1, {1}},
+        {"erase in the middle, on the heap", {1, 2, 3, 4, 5}, 2, -1, {1, 2, 4, 5}},
+        {"shrink", {1, 2, 3, 4, 5}, -1, 2, {1, 2}},
+        {"grow with zeros past the inline room", {7}, -1, 4, {7, 0, 0, 0}},
+        {"clear by resizing", {1, 2, 3}, -1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallVector<int, 2> v;
+        for (int x : c.start) v.push_back(x);
+        if (c.eraseAt >= 0) v.erase(v.begin() + c.eraseAt);
+        if (c.resizeTo >= 0) v.resize(static_cast<std::size_t>(c.resizeTo));
+        EXPECT_EQ(Values(v), c.expected);
+        v.push_back(42);  // still usable after the change
+        EXPECT_EQ(v[v.size() - 1], 42);
+    }
+}
+
+struct Block {
+    unsigned char bytes[48];
+};
+using TestPool = BlockPool<sizeof(Block), 4>;
+
+TEST(BlockPool, HandsOutDistinctBlocksAndTakesThemBack) {
+    // More than one chunk's worth, all live at once: no block is handed out twice.
+    std::vector<void*> taken;
+    std::set<void*> distinct;
+    for (int i = 0; i < 10; ++i) {
+        void* p = TestPool::Take();
+        std::memset(p, i, sizeof(Block));  // the whole block is usable
+        taken.push_back(p);
+        distinct.insert(p);
+    }
+    EXPECT_EQ(distinct.size(), taken.size());
+    for (void* p : taken) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+
+    // A block given back is the next one taken.
+    TestPool::Give(taken.back());
+    EXPECT_EQ(TestPool::Take(), taken.back());
+
+    // Blocks taken on one thread may be given back on another, which then uses them.
+    void* fromMain = taken.front();
+    std::thread other([&] {
+        TestPool::Give(fromMain);
+        EXPECT_EQ(TestPool::Take(), fromMain);
+        TestPool::Give(fromMain);
+    });
+    other.join();
+    for (std::size_t i = 1; i < taken.size(); ++i) TestPool::Give(taken[i]);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The pool must not hide a use after free from the sanitizer that the tests run under.
+TEST(BlockPoolDeathTest, AUseAfterGivingBackIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile unsigned char*>(TestPool::Take());
+            TestPool::Give(const_cast<unsigned char*>(p));
+            p[8] = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
+}  // namespace
+}  // namespace qv
