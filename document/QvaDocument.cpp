@@ -98,6 +98,7 @@ public:
             FolderItemData& root = tree_.Computer()->Item();
             root.Load(ar_, version_);
             if (rootPasswordCode_ && *rootPasswordCode_ != 0) root.SetPasswordCode(*rootPasswordCode_);
+            tree_.PropagateLoaded(*tree_.Computer());
             last_ = tree_.Computer();
             return;
         }
@@ -110,10 +111,12 @@ public:
             }
             node = tree_.RestoreStoredNode(parent.node, name, isFile.value_or(false), prompt_);
         }
-        if (node)
+        if (node) {
             node->Item().Load(ar_, version_);
-        else
+            tree_.PropagateLoaded(*node);
+        } else {
             SkipStoredItem(ar_, version_, StoredItemKind::Folder);
+        }
         last_ = node;
     }
     void Open() {
@@ -265,7 +268,9 @@ void ReadQva(ArchiveReader& ar, QvaParts& p, const QvaReadServices& s) {
         s.host.RestoreIdleStatus();
         throw;
     }
-    p.tree.Propagate(nullptr, 0);
+    // Each node read was given its values as it came (for the default entry), and each node
+    // added since from its parent's: a walk over the whole tree is only needed for another user.
+    if (p.tree.Host().CurrentUser() != 0) p.tree.Propagate(nullptr, 0);
     p.filters.RefreshFilters(0);
     s.host.RestoreIdleStatus();
 }

@@ -527,6 +527,10 @@ void FolderTree::RefreshNode(FolderNode* node, std::uint16_t user) {
     Propagate(node, user, PassedDownBy(node->parent_->item_));
 }
 
+void FolderTree::PropagateLoaded(FolderNode& node) {
+    PropagateFrom(node, 0, node.parent_ ? PassedDownBy(node.parent_->item_) : kRootPassedDown);
+}
+
 void FolderTree::RedrawNode(FolderNode& node, std::uint8_t access) {
     const FolderItemData& item = node.item_;
     const bool bold = !item.IsDefault();

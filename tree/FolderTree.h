@@ -217,6 +217,10 @@ public:
     // With no node: from the computer node, which receives full access and visible.
     void Propagate(FolderNode* node, std::uint16_t user, AttrPair passed = kRootPassedDown);
     void RefreshNode(FolderNode* node, std::uint16_t user);
+    // After a stored record was read into the node: its values and those below it for the default
+    // entry, from what its parent passes down. Reading a document calls it for every record, top
+    // down, instead of walking the whole tree at the end.
+    void PropagateLoaded(FolderNode& node);
     void RedrawNode(FolderNode& node, std::uint8_t access);
 
     bool IsConfigured(const FolderNode& node) const;

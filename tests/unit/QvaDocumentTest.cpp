@@ -632,6 +632,67 @@ TEST_F(QvaTest, MissingFolderIsSkippedWithItsSubtreeAndTheRestLoads) {
     EXPECT_EQ(fresh.FindNode(u"C:\\Data", false)->Item().GetUserAttr(0), (AttrPair{2, 0}));
 }
 
+// What the folders view shows of every node, in tree order.
+std::vector<std::string> Shown(FolderTree& tree) {
+    std::vector<std::string> out;
+    const auto walk = [&](const auto& self, const FolderNode& n) -> void {
+        const FolderItemData& item = n.Item();
+        out.push_back(ToUtf8(tree.NodePath(n)) + " " + std::to_string(item.EffectiveAccess()) + "/" +
+                      std::to_string(item.EffectiveVisibility()) + " bold " + std::to_string(n.Bold()) +
+                      " state " + std::to_string(n.StateImage()) + " image " + std::to_string(n.Image()));
+        for (const auto& c : n.Children()) self(self, *c);
+    };
+    if (tree.Computer()) walk(walk, *tree.Computer());
+    return out;
+}
+
+// Reading gives each node its values as its record comes instead of walking the whole tree at the
+// end: every node must still show what a walk over the whole tree gives, also where a stored node
+// was found again below a folder whose own record comes later in the file.
+TEST_F(QvaTest, ReadingGivesEveryNodeTheValuesOfAWholeTreeWalk) {
+    struct Case {
+        const char* name;
+        bool preset;
+        std::uint16_t currentUser;
+        bool moveFolder;  // C:\Aaa is gone and is found again as C:\Zzz\Sub
+    };
+    const Case cases[] = {
+        {"every part", false, 0, false},
+        {"system folders preset", true, 0, false},
+        {"found again below a later record", false, 0, true},
+        {"another user selected", false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.preset = c.preset;
+        treeHost.user = 0;
+        ns.AddFolder(u"C:\\Aaa\\Inner");
+        ns.AddFolder(u"C:\\Zzz\\Sub");
+        ResetToNewDocument(parts);
+        FillDocument();
+        Node(u"C:\\Aaa").Item().SetUserAttr(0, 0, 3);
+        Node(u"C:\\Aaa\\Inner").Item().SetUserAttr(0, 0, 1);
+        Node(u"C:\\Zzz").Item().SetUserAttr(0, 2, 0);
+        Node(u"C:\\Zzz").Item().SetPasswordCode(7);
+        tree.Computer()->Item().SetUserAttr(0, 0, 2);
+        const auto bytes = Write();
+        if (c.moveFolder) {
+            ns.Remove(u"C:\\Aaa");
+            findFolder.answers = {{FindFolderAnswer::Ok, u"C:\\Zzz\\Sub"}};
+        }
+        treeHost.user = c.currentUser;
+        Read(bytes);
+        const std::vector<std::string> read = Shown(tree);
+        if (c.moveFolder) {
+            const FolderNode* sub = tree.FindNode(u"C:\\Zzz\\Sub", false);
+            ASSERT_NE(sub, nullptr);
+            EXPECT_EQ(sub->Item().GetUserAttr(0), (AttrPair{0, 3}));
+        }
+        tree.Propagate(nullptr, 0);
+        EXPECT_EQ(read, Shown(tree));
+    }
+}
+
 TEST_F(QvaTest, TruncationAtEveryByteIsAnErrorAndLeavesNoTree) {
     FillDocument();
     const auto bytes = Write();
