@@ -1,28 +1,52 @@
 #include "platform/PathShellNamespace.h"
 
+#include <stdexcept>
+
 #include "platform/Paths.h"
 
 namespace qv {
 
 ShellItemId PathShellNamespace::Issue(std::u16string_view path) {
+    if (path.size() > 0xFFFFFFFFu) throw std::length_error("path too long for an identifier");
+    if (releasedUnits_ > 4096 && releasedUnits_ > paths_.size() / 2) Compact();
     std::size_t slot;
     if (!free_.empty()) {
         slot = free_.back();
         free_.pop_back();
-        ids_[slot].assign(path);  // into the room the slot's last path left
-        liveFlags_[slot] = true;
     } else {
-        slot = ids_.size();
-        ids_.emplace_back(path);
-        liveFlags_.push_back(true);
+        slot = slots_.size();
+        slots_.emplace_back();
     }
+    Slot& s = slots_[slot];
+    s.offset = paths_.size();
+    s.length = static_cast<std::uint32_t>(path.size());
+    s.live = true;
+    paths_.insert(paths_.end(), path.begin(), path.end());
     ++live_;
     return ShellItemId{slot + 1};
 }
 
-const std::u16string* PathShellNamespace::PathOf(ShellItemId id) const {
-    if (id.IsNone() || id.value > ids_.size() || !liveFlags_[id.value - 1]) return nullptr;
-    return &ids_[id.value - 1];
+void PathShellNamespace::Compact() {
+    // Into the second store, which keeps its room from the last time, as this one keeps its own:
+    // the next paths go into room that is there already.
+    std::vector<char16_t>& kept = spare_;
+    kept.clear();
+    kept.reserve(paths_.size());
+    for (Slot& s : slots_) {
+        if (!s.live) continue;
+        const std::size_t offset = kept.size();
+        kept.insert(kept.end(), paths_.begin() + static_cast<std::ptrdiff_t>(s.offset),
+                    paths_.begin() + static_cast<std::ptrdiff_t>(s.offset + s.length));
+        s.offset = offset;
+    }
+    paths_.swap(kept);
+    releasedUnits_ = 0;
+}
+
+std::optional<std::u16string_view> PathShellNamespace::PathOf(ShellItemId id) const {
+    if (id.IsNone() || id.value > slots_.size() || !slots_[id.value - 1].live) return std::nullopt;
+    const Slot& s = slots_[id.value - 1];
+    return std::u16string_view(paths_.data() + s.offset, s.length);
 }
 
 void PathShellNamespace::Release(ShellItemId id) {
@@ -31,8 +55,8 @@ void PathShellNamespace::Release(ShellItemId id) {
         return;
     }
     const std::size_t slot = id.value - 1;
-    // The path stays until the slot is issued again: clearing it would only touch its memory.
-    liveFlags_[slot] = false;
+    slots_[slot].live = false;
+    releasedUnits_ += slots_[slot].length;
     free_.push_back(slot);
     --live_;
 }
@@ -81,23 +105,24 @@ bool PathShellNamespace::EnumChildren(std::span<const ShellItemId> folder, Child
     if (folder.empty()) {
         sink.Put(kComputerParsingName, ShellIsFolder | ShellHasSubfolders);
     } else {
-        const std::u16string* path = PathOf(folder.back());
-        listed = path && ListChildren(*path, sink);
+        // A copy: the store of paths moves as the children are issued identifiers.
+        const auto path = PathOf(folder.back());
+        listed = path && ListChildren(std::u16string(*path), sink);
     }
     sink.Finish(listed);
     return listed;
 }
 
 std::u16string PathShellNamespace::ParsingName(std::span<const ShellItemId>, ShellItemId child) {
-    const std::u16string* path = PathOf(child);
-    return path ? *path : std::u16string();
+    const auto path = PathOf(child);
+    return path ? std::u16string(*path) : std::u16string();
 }
 
 std::u16string PathShellNamespace::DisplayName(std::span<const ShellItemId>, ShellItemId child) {
-    const std::u16string* path = PathOf(child);
+    const auto path = PathOf(child);
     if (!path) return {};
     if (*path == kComputerParsingName) return ComputerDisplayName();
-    if (IsRootFolder(*path)) return path->substr(0, 2);
+    if (IsRootFolder(*path)) return std::u16string(path->substr(0, 2));
     return std::u16string(LastComponent(*path));
 }
 

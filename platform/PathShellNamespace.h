@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // Identifiers issued and not yet released, and releases of identifiers that were not live.
     std::size_t LiveIds() const { return live_; }
     std::size_t BadReleases() const { return badReleases_; }
+    // UTF-16 units held for the paths of identifiers, released ones included.
+    std::size_t StoredPathUnits() const { return paths_.size(); }
 
 protected:
     // Takes the children of a folder one at a time: the child's full parsing path and its ShellAttr
@@ -46,11 +49,24 @@ protected:
 private:
     class IssuingSink;
     ShellItemId Issue(std::u16string_view path);
-    // The path an identifier stands for; nullptr for one that is not live.
-    const std::u16string* PathOf(ShellItemId id) const;
+    // The path an identifier stands for; empty for one that is not live. The view lasts until the
+    // next identifier is issued.
+    std::optional<std::u16string_view> PathOf(ShellItemId id) const;
+    // Copies the live paths to the start of the store when most of it is released paths.
+    void Compact();
 
-    std::vector<std::u16string> ids_;  // id.value - 1 -> path
-    std::vector<bool> liveFlags_;
+    // The paths of all identifiers lie one after the other in one store: a document read issues
+    // and releases a hundred thousand of them, and a path of its own for each would be an
+    // allocation each, all over the heap.
+    struct Slot {
+        std::size_t offset = 0;  // in paths_
+        std::uint32_t length = 0;
+        bool live = false;
+    };
+    std::vector<Slot> slots_;  // id.value - 1 -> its path
+    std::vector<char16_t> paths_;
+    std::vector<char16_t> spare_;    // the store that paths_ is compacted into
+    std::size_t releasedUnits_ = 0;  // units of paths_ that no live identifier uses
     std::vector<std::size_t> free_;
     std::size_t live_ = 0;
     std::size_t badReleases_ = 0;

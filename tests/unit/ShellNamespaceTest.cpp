@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +71,49 @@ TEST_F(MemoryShellNamespaceTest, DesktopHoldsTheComputerWhichHoldsTheDrives) {
     ReleaseAll(ns, desktop);
     ns.Release(computer);
     EXPECT_EQ(ns.LiveIds(), 0u);
+}
+
+// A document read releases the identifiers of the tree it replaces and is given as many again:
+// identifiers kept across many such rounds still name their paths, and the room the released
+// paths took is used again.
+TEST_F(MemoryShellNamespaceTest, IdentifiersKeepTheirPathsAcrossManyRounds) {
+    for (int i = 0; i < 300; ++i) ns.AddFolder(u"C:\\Data\\Many\\Folder number " + ToU16(i));
+    const ShellItemId computer = ns.ComputerFolder();
+    std::vector<ShellChild> drives, data, many;
+    const ShellItemId top[] = {computer};
+    ASSERT_TRUE(ns.EnumChildren(top, ChildKind::Folders, drives));
+    const ShellItemId toData[] = {computer, drives[0].id};
+    ASSERT_TRUE(ns.EnumChildren(toData, ChildKind::Folders, data));
+    ASSERT_EQ(data[0].parsingPath, u"C:\\Data");
+    const ShellItemId inData[] = {computer, drives[0].id, data[0].id};
+    std::vector<ShellChild> dataChildren;
+    ASSERT_TRUE(ns.EnumChildren(inData, ChildKind::Folders, dataChildren));
+    const auto manyAt = std::find_if(dataChildren.begin(), dataChildren.end(),
+                                     [](const ShellChild& c) { return c.parsingPath == u"C:\\Data\\Many"; });
+    ASSERT_NE(manyAt, dataChildren.end());
+    const ShellItemId manyId = manyAt->id;
+
+    std::size_t mostUnits = 0;
+    for (int round = 0; round < 50; ++round) {
+        const ShellItemId chain[] = {computer, drives[0].id, data[0].id, manyId};
+        ASSERT_TRUE(ns.EnumChildren(chain, ChildKind::Folders, many));
+        ASSERT_EQ(many.size(), 300u);
+        for (const ShellChild& c : many) ASSERT_EQ(ns.ParsingName(chain, c.id), c.parsingPath);
+        ReleaseAll(ns, many);
+        mostUnits = std::max(mostUnits, ns.StoredPathUnits());
+    }
+    // The identifiers issued first still name their paths.
+    EXPECT_EQ(ns.ParsingName({}, computer), kComputerParsingName);
+    EXPECT_EQ(ns.ParsingName({}, manyId), u"C:\\Data\\Many");
+    EXPECT_EQ(ns.DisplayName({}, drives[0].id), u"C:");
+    // 50 rounds of 300 paths of about 30 units: the store holds a few rounds at most.
+    EXPECT_LT(mostUnits, 4u * 300u * 32u);
+    ReleaseAll(ns, dataChildren);
+    ReleaseAll(ns, data);
+    ReleaseAll(ns, drives);
+    ns.Release(computer);
+    EXPECT_EQ(ns.LiveIds(), 0u);
+    EXPECT_EQ(ns.BadReleases(), 0u);
 }
 
 TEST_F(MemoryShellNamespaceTest, FoldersAndNonFoldersHiddenIncluded) {
