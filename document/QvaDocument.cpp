@@ -253,6 +253,7 @@ void ReadQva(ArchiveReader& ar, QvaParts& p, const QvaReadServices& s) {
         p.folderBlock.Assign(folders.extraBlock ? *folders.extraBlock : std::vector<std::uint8_t>());
         StoredTreeRestorer restore(treeRecords, version, p.tree, s.findFolder, folders.rootPasswordCode);
         WalkStoredTree(treeRecords, version, restore);
+        p.tree.EndFolderSection();
 
         // 5. Filters and 6. block B.
         if (version >= kQvaVersionBlocks) {

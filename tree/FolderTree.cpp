@@ -102,6 +102,7 @@ FolderTree::FolderTree(IShellNamespace& shell, IFolderTreeHost& host, const IFol
     : shell_(shell), host_(host), options_(options), system_(system) {}
 
 FolderTree::~FolderTree() {
+    DropStoredFileList();
     if (root_) ReleaseSubtree(*root_);
 }
 
@@ -132,6 +133,7 @@ std::size_t FolderTree::ReleaseSubtree(FolderNode& node) {
 }
 
 void FolderTree::DeleteAll() {
+    DropStoredFileList();
     if (!root_) return;
     if (view_) view_->NodeDeleting(*root_);
     ReleaseSubtree(*root_);
@@ -491,6 +493,7 @@ void FolderTree::DeleteNode(FolderNode& node) {
         DeleteAll();
         return;
     }
+    DropStoredFileList();
     if (view_) view_->NodeDeleting(node);
     for (FolderNode* n = selected_; n; n = n->parent_)
         if (n == &node) {
@@ -566,7 +569,7 @@ FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16stri
             return nullptr;
         }
         // Stored files go last, in the order they come.
-        node = InsertFileNode(*parent, InsertPos{parent->children_.size()}, name);
+        node = RestoreStoredFile(*parent, name);
     } else {
         node = FindChild(*parent, name);
     }
@@ -584,6 +587,54 @@ FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16stri
         const bool exists = isFile ? shell_.FileExists(answer.path) : shell_.FolderExists(answer.path);
         if (exists) return RestoreAt(answer.path, isFile);
     }
+}
+
+std::u16string_view ShellChildName(const ShellChild& child) {
+    return LastComponent(child.parsingPath);
+}
+
+FolderNode* FolderTree::RestoreStoredFile(FolderNode& parent, const std::u16string& name) {
+    if (name.empty()) return nullptr;
+    if (storedFiles_.folder != &parent) {
+        DropStoredFileList();
+        if (!shell_.EnumChildren(FolderChain(parent), ChildKind::NonFolders, storedFiles_.files))
+            return nullptr;
+        storedFiles_.folder = &parent;
+        storedFiles_.taken.assign(storedFiles_.files.size(), false);
+        storedFiles_.index = std::make_unique<ChildIndex<ShellChild, &ShellChildName>>();
+        storedFiles_.index->Reserve(storedFiles_.files.size());
+        for (ShellChild& f : storedFiles_.files) storedFiles_.index->Add(&f);
+    }
+    // The first file listed under that name, as a search in order finds it.
+    using Found = ChildIndex<ShellChild, &ShellChildName>::Found;
+    ShellChild* only = nullptr;
+    std::size_t at = storedFiles_.files.size();
+    if (storedFiles_.index->Find(name, only) == Found::One) {
+        at = static_cast<std::size_t>(only - storedFiles_.files.data());
+    } else {
+        for (std::size_t i = 0; i < storedFiles_.files.size(); ++i)
+            if (EqualsNoCase(ShellChildName(storedFiles_.files[i]), name)) {
+                at = i;
+                break;
+            }
+    }
+    // A name taken already is a second record of one file, which the caller refuses before.
+    if (at == storedFiles_.files.size() || storedFiles_.taken[at]) return nullptr;
+    storedFiles_.taken[at] = true;
+    NewItem item{storedFiles_.files[at].id};
+    item.kind = KindFile;
+    FolderNode& node = InsertNode(parent, parent.children_.size(), std::u16string(name), item, false);
+    SetHasChildrenHint(parent, true);
+    return &node;
+}
+
+void FolderTree::DropStoredFileList() {
+    for (std::size_t i = 0; i < storedFiles_.files.size(); ++i)
+        if (!storedFiles_.taken[i]) shell_.Release(storedFiles_.files[i].id);
+    storedFiles_.files.clear();
+    storedFiles_.taken.clear();
+    storedFiles_.index.reset();
+    storedFiles_.folder = nullptr;
 }
 
 FolderNode* FolderTree::RestoreAt(const std::u16string& path, bool isFile) {

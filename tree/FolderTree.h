@@ -81,6 +81,9 @@ inline std::u16string_view ChildIndexName(const FolderNode& node) {
     return node.Text();
 }
 
+// A listed child's name in an index: the last component of its parsing path.
+std::u16string_view ShellChildName(const ShellChild& child);
+
 // What changed on a node, for the view.
 enum FolderNodeChange : unsigned {
     NodeDisplayChanged = 0x1,   // bold, state image, image: apply and repaint at once
@@ -228,6 +231,8 @@ public:
     // Reading a folder section: the node for a stored record under `parent` (none when the parent
     // was not restored), or none when the record is to be read and dropped with its children.
     void BeginFolderSection() { skipAll_ = false; }
+    // The section has been read: what was listed for restoring stored files is let go.
+    void EndFolderSection() { DropStoredFileList(); }
     FolderNode* RestoreStoredNode(FolderNode* parent, const std::u16string& name, bool isFile,
                                   IFindFolderPrompt& prompt);
     bool StoredNodeMissing() const { return storedNodeMissing_; }
@@ -286,6 +291,17 @@ private:
     FolderNode* selected_ = nullptr;
     std::size_t nodeCount_ = 0;
     std::vector<ShellChild> childList_;  // see BorrowedChildren
+    // The files of the folder whose stored files are being restored, listed once for all of them
+    // rather than once a file; an entry's identifier is handed to the node made for it.
+    struct StoredFileList {
+        const FolderNode* folder = nullptr;
+        std::vector<ShellChild> files;
+        std::vector<bool> taken;
+        std::unique_ptr<ChildIndex<ShellChild, &ShellChildName>> index;
+    };
+    StoredFileList storedFiles_;
+    FolderNode* RestoreStoredFile(FolderNode& parent, const std::u16string& name);
+    void DropStoredFileList();
     bool populatingComputer_ = false;
     bool storedNodeMissing_ = false;
     bool skipAll_ = false;

@@ -590,6 +590,34 @@ TEST_F(QvaTest, FileRecordsDifferingOnlyInCaseGiveOneFileNode) {
     EXPECT_TRUE(findFolder.asked.empty());
 }
 
+// Restoring the stored files of a folder lists its files once, not once a file, and every
+// identifier listed and not used goes back to the namespace.
+TEST_F(QvaTest, StoredFilesOfAFolderAreRestoredFromOneListing) {
+    for (int i = 0; i < 40; ++i) ns.AddFile(u"C:\\Data\\file" + ToU16(i) + u".txt");
+    ns.AddFile(u"C:\\Data\\unused.txt");
+    FolderNode& data = Node(u"C:\\Data");
+    for (int i = 0; i < 40; i += 2) {
+        FolderTree::InsertPos pos;
+        ASSERT_TRUE(tree.FindFileInsertPos(data, u"FILE" + ToU16(i) + u".TXT", pos));
+        tree.InsertFileNode(data, pos, u"FILE" + ToU16(i) + u".TXT")->Item().SetUserAttr(0, 2, 0);
+    }
+    const auto bytes = Write();
+    const unsigned listedBefore = ns.ListCount(u"C:\\Data");
+    Read(bytes);
+    EXPECT_EQ(ns.ListCount(u"C:\\Data") - listedBefore, 2u);  // its folders and its files
+    EXPECT_EQ(Write(), bytes);
+    EXPECT_FALSE(tree.StoredNodeMissing());
+    // What the tree holds is all that is issued.
+    std::size_t nodes = 0;
+    const auto count = [&](const auto& self, const FolderNode& n) -> void {
+        ++nodes;
+        for (const auto& c : n.Children()) self(self, *c);
+    };
+    count(count, *tree.Computer());
+    EXPECT_EQ(ns.LiveIds(), nodes);
+    EXPECT_EQ(ns.BadReleases(), 0u);
+}
+
 TEST_F(QvaTest, FailedReadLeavesExactlyANewDocument) {
     // What a new document holds.
     users.ResetUserList();
