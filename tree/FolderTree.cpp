@@ -79,14 +79,18 @@ std::uint8_t NodeImage(const FolderItemData& item) {
     return static_cast<std::uint8_t>(3 * group + v - 1);
 }
 
-using FolderNodePool = BlockPool<sizeof(FolderNode)>;
-
-void* FolderNode::operator new(std::size_t) {
-    return FolderNodePool::Take();  // the class is final: every request is of its size
+void* FolderNode::operator new(std::size_t, FolderNodeArena& arena) {
+    return arena.Take();  // the class is final: every node is of the arena's size
 }
 
-void FolderNode::operator delete(void* p) noexcept {
-    FolderNodePool::Give(p);
+void FolderNode::operator delete(void* p, FolderNodeArena& arena) noexcept {
+    arena.Give(p);
+}
+
+void FolderNode::operator delete(FolderNode* node, std::destroying_delete_t) noexcept {
+    FolderNodeArena& arena = *node->arena_;
+    node->~FolderNode();
+    arena.Give(node);
 }
 
 std::size_t FolderNode::Index() const {
@@ -138,6 +142,8 @@ void FolderTree::DeleteAll() {
     if (view_) view_->NodeDeleting(*root_);
     ReleaseSubtree(*root_);
     root_.reset();
+    // Every node is back: the next tree's nodes lie in the order they are made.
+    nodes_.Reset();
     nodeCount_ = 0;
     selected_ = nullptr;
 }
@@ -155,7 +161,7 @@ void FolderTree::BuildTree() {
         std::u16string text = (parsing.empty() || parsing.starts_with(u"::"))
                                   ? shell_.DisplayName({}, computer)
                                   : std::u16string(LastComponent(parsing));
-        root_.reset(new FolderNode(nullptr, std::move(text), computer));
+        root_.reset(new (nodes_) FolderNode(nodes_, nullptr, std::move(text), computer));
         root_->item_.SetKind(KindComputer);
         root_->item_.SetEffective(AccessFull, VisibilityVisible);
         nodeCount_ = 1;
@@ -212,7 +218,8 @@ std::size_t FolderTree::SortedPos(const FolderNode& parent, std::u16string_view 
 
 FolderNode& FolderTree::InsertNode(FolderNode& parent, std::size_t index, std::u16string text,
                                    const NewItem& item, bool hint) {
-    auto node = std::unique_ptr<FolderNode>(new FolderNode(&parent, std::move(text), item.id));
+    auto node =
+        std::unique_ptr<FolderNode>(new (nodes_) FolderNode(nodes_, &parent, std::move(text), item.id));
     node->item_.SetDriveType(item.driveType);
     node->item_.SetKind(item.kind);
     if (item.systemFolder) node->item_.SetUserAttr(0, AccessFull, VisibilityVisible);

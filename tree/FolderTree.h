@@ -8,12 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/BlockPool.h"
+#include "base/BlockArena.h"
 #include "tree/UserAttributeStore.h"
 #include "platform/ShellNamespace.h"
 #include "platform/SystemVersion.h"
@@ -23,6 +24,7 @@
 namespace qv {
 
 class FolderNode;
+class FolderNodeArena;
 // A child's name in its parent's index: its text, which is its NodeName.
 inline std::u16string_view ChildIndexName(const FolderNode& node);
 
@@ -31,9 +33,11 @@ public:
     FolderNode(const FolderNode&) = delete;
     FolderNode& operator=(const FolderNode&) = delete;
 
-    // A document's nodes are made and freed by the hundred thousand: they come from a pool.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p) noexcept;
+    // A document's nodes are made and freed by the hundred thousand: they come from their tree's
+    // arena, and go back to it when deleted.
+    static void* operator new(std::size_t size, FolderNodeArena& arena);
+    static void operator delete(void* p, FolderNodeArena& arena) noexcept;  // a constructor threw
+    static void operator delete(FolderNode* node, std::destroying_delete_t) noexcept;
 
     const std::u16string& Text() const { return text_; }
     FolderItemData& Item() { return item_; }
@@ -59,12 +63,13 @@ private:
     friend class FolderTree;
     // The item lives in the node: one allocation a node, and the walks over the tree find both
     // together.
-    FolderNode(FolderNode* parent, std::u16string&& text, ShellItemId itemId)
-        : text_(std::move(text)), item_(itemId), parent_(parent) {}
+    FolderNode(FolderNodeArena& arena, FolderNode* parent, std::u16string&& text, ShellItemId itemId)
+        : text_(std::move(text)), item_(itemId), parent_(parent), arena_(&arena) {}
 
     std::u16string text_;
     FolderItemData item_;
     FolderNode* parent_;
+    FolderNodeArena* arena_;
     std::vector<std::unique_ptr<FolderNode>> children_;
     bool hint_ = false;
     bool expanded_ = false;
@@ -80,6 +85,8 @@ private:
 inline std::u16string_view ChildIndexName(const FolderNode& node) {
     return node.Text();
 }
+
+class FolderNodeArena : public BlockArena<sizeof(FolderNode)> {};
 
 // A listed child's name in an index: the last component of its parsing path.
 std::u16string_view ShellChildName(const ShellChild& child);
@@ -287,6 +294,7 @@ private:
     const IFolderOptions& options_;
     SystemVersion system_;
     IFolderTreeView* view_ = nullptr;
+    FolderNodeArena nodes_;  // before root_: the nodes go back to it
     std::unique_ptr<FolderNode> root_;
     FolderNode* selected_ = nullptr;
     std::size_t nodeCount_ = 0;

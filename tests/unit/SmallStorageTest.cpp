@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
-#include <thread>
 #include <vector>
 
-#include "base/BlockPool.h"
+#include "base/BlockArena.h"
 #include "base/SmallVector.h"
 
 namespace qv {
@@ -58,44 +57,50 @@ TEST(SmallVector, ErasesAndResizes) {
 struct Block {
     unsigned char bytes[48];
 };
-using TestPool = BlockPool<sizeof(Block), 4>;
+using TestArena = BlockArena<sizeof(Block), 4>;
 
-TEST(BlockPool, HandsOutDistinctBlocksAndTakesThemBack) {
-    // More than one chunk's worth, all live at once: no block is handed out twice.
+TEST(BlockArena, HandsOutDistinctBlocksAndStartsAgainOnceAllAreBack) {
+    TestArena arena;
+    // More than two chunks' worth, all live at once: no block is handed out twice.
     std::vector<void*> taken;
     std::set<void*> distinct;
     for (int i = 0; i < 10; ++i) {
-        void* p = TestPool::Take();
+        void* p = arena.Take();
         std::memset(p, i, sizeof(Block));  // the whole block is usable
         taken.push_back(p);
         distinct.insert(p);
     }
     EXPECT_EQ(distinct.size(), taken.size());
+    EXPECT_EQ(arena.Live(), 10u);
     for (void* p : taken) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+    // Within a chunk, blocks come one after the other.
+    EXPECT_EQ(static_cast<unsigned char*>(taken[1]) - static_cast<unsigned char*>(taken[0]),
+              static_cast<std::ptrdiff_t>(TestArena::kBlockSize));
 
     // A block given back is the next one taken.
-    TestPool::Give(taken.back());
-    EXPECT_EQ(TestPool::Take(), taken.back());
+    arena.Give(taken[5]);
+    EXPECT_EQ(arena.Take(), taken[5]);
 
-    // Blocks taken on one thread may be given back on another, which then uses them.
-    void* fromMain = taken.front();
-    std::thread other([&] {
-        TestPool::Give(fromMain);
-        EXPECT_EQ(TestPool::Take(), fromMain);
-        TestPool::Give(fromMain);
-    });
-    other.join();
-    for (std::size_t i = 1; i < taken.size(); ++i) TestPool::Give(taken[i]);
+    // Reset waits for every block; then the same blocks come again in the order they first came.
+    arena.Give(taken[0]);
+    arena.Reset();
+    EXPECT_EQ(arena.Take(), taken[0]);  // the free list still counts
+    for (void* p : taken) arena.Give(p);
+    EXPECT_EQ(arena.Live(), 0u);
+    arena.Reset();
+    for (void* p : taken) EXPECT_EQ(arena.Take(), p);
+    for (void* p : taken) arena.Give(p);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The pool must not hide a use after free from the sanitizer that the tests run under.
-TEST(BlockPoolDeathTest, AUseAfterGivingBackIsReported) {
+// The arena must not hide a use after free from the sanitizer that the tests run under.
+TEST(BlockArenaDeathTest, AUseAfterGivingBackIsReported) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            auto* p = static_cast<volatile unsigned char*>(TestPool::Take());
-            TestPool::Give(const_cast<unsigned char*>(p));
+            TestArena arena;
+            auto* p = static_cast<volatile unsigned char*>(arena.Take());
+            arena.Give(const_cast<unsigned char*>(p));
             p[8] = 1;
         },
         "use-after-poison");
