@@ -9,7 +9,7 @@ use strict;
 use warnings;
 use Exporter 'import';
 
-our @EXPORT_OK = qw(icon_image icon_file write_file_atomic);
+our @EXPORT_OK = qw(icon_image icon_file write_file_atomic supersample);
 
 sub icon_image {
     my ($size, $rows) = @_;
@@ -42,6 +42,32 @@ sub icon_file {
         $offset += length $data[$i];
     }
     return $head . join('', @data);
+}
+
+# Draws a picture of `size` x `size` pixels, each the mean of `super` x `super` samples:
+# `sample`->(x, y) gives the [r, g, b] colour at a point of the unit square, or undef where nothing
+# is drawn. Returns rows, top-down, of [r, g, b, samples drawn, samples taken] pixels.
+sub supersample {
+    my ($size, $super, $sample) = @_;
+    my @rows;
+    for my $py (0 .. $size - 1) {
+        my @row;
+        for my $px (0 .. $size - 1) {
+            my ($r, $g, $b, $n) = (0, 0, 0, 0);
+            for my $sy (0 .. $super - 1) {
+                for my $sx (0 .. $super - 1) {
+                    my $x = ($px + ($sx + 0.5) / $super) / $size;
+                    my $y = ($py + ($sy + 0.5) / $super) / $size;
+                    my $c = $sample->($x, $y) or next;
+                    $r += $c->[0]; $g += $c->[1]; $b += $c->[2]; $n++;
+                }
+            }
+            push @row, $n ? [int($r / $n + 0.5), int($g / $n + 0.5), int($b / $n + 0.5), $n, $super * $super]
+                          : [0, 0, 0, 0, $super * $super];
+        }
+        push @rows, \@row;
+    }
+    return \@rows;
 }
 
 # Writes through a temporary file, so that a failed run leaves no half-written picture.

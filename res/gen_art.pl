@@ -11,7 +11,7 @@ use strict;
 use warnings;
 use FindBin;
 use lib $FindBin::Bin;
-use IconWriter qw(icon_file write_file_atomic);
+use IconWriter qw(icon_file write_file_atomic supersample);
 
 my $dir = shift @ARGV;
 die "usage: gen_art.pl OUTDIR\n" unless defined $dir && !@ARGV;
@@ -241,29 +241,14 @@ my %icons = (
 # Returns rows of [r, g, b, coverage 0..1] pixels.
 sub render {
     my ($size, $shapes) = @_;
-    my @rows;
-    for my $py (0 .. $size - 1) {
-        my @row;
-        for my $px (0 .. $size - 1) {
-            my ($r, $g, $b, $n) = (0, 0, 0, 0);
-            for my $sy (0 .. $SUPER - 1) {
-                for my $sx (0 .. $SUPER - 1) {
-                    my $x = ($px + ($sx + 0.5) / $SUPER) / $size;
-                    my $y = ($py + ($sy + 0.5) / $SUPER) / $size;
-                    for my $s (reverse @$shapes) {
-                        next unless inside($s, $x, $y);
-                        my $col = $s->[1];
-                        $r += $col->[0]; $g += $col->[1]; $b += $col->[2]; $n++;
-                        last;
-                    }
-                }
-            }
-            push @row, $n ? [int($r / $n + 0.5), int($g / $n + 0.5), int($b / $n + 0.5), $n / ($SUPER * $SUPER)]
-                          : [0, 0, 0, 0];
+    my $rows = supersample($size, $SUPER, sub {
+        my ($x, $y) = @_;
+        for my $s (reverse @$shapes) {
+            return $s->[1] if inside($s, $x, $y);
         }
-        push @rows, \@row;
-    }
-    return \@rows;
+        return undef;
+    });
+    return [map { [map { [@$_[0 .. 2], $_->[3] / $_->[4]] } @$_] } @$rows];
 }
 
 sub write_file {

@@ -9,7 +9,7 @@ use strict;
 use warnings;
 use FindBin;
 use lib $FindBin::Bin;
-use IconWriter qw(icon_file write_file_atomic);
+use IconWriter qw(icon_file write_file_atomic supersample);
 
 my $out = shift @ARGV;
 die "usage: gen_icon.pl OUT.ico\n" unless defined $out && !@ARGV;
@@ -72,30 +72,9 @@ sub render {
     my ($size) = @_;
     # Outline width: at least about one pixel, however small the icon.
     my $line = 1.2 / $size > 0.055 ? 1.2 / $size : 0.055;
-    my @rows;
-    for my $py (0 .. $size - 1) {
-        my @row;
-        for my $px (0 .. $size - 1) {
-            my ($r, $g, $b, $n) = (0, 0, 0, 0);
-            for my $sy (0 .. $SUPER - 1) {
-                for my $sx (0 .. $SUPER - 1) {
-                    my $x = ($px + ($sx + 0.5) / $SUPER) / $size;
-                    my $y = ($py + ($sy + 0.5) / $SUPER) / $size;
-                    my $c = sample($x, $y, $line) or next;
-                    $r += $c->[0]; $g += $c->[1]; $b += $c->[2]; $n++;
-                }
-            }
-            if ($n == 0) {
-                push @row, [0, 0, 0, 0];
-            } else {
-                # Straight (not premultiplied) alpha, as icons store it.
-                push @row, [int($r / $n + 0.5), int($g / $n + 0.5), int($b / $n + 0.5),
-                            int(255 * $n / ($SUPER * $SUPER) + 0.5)];
-            }
-        }
-        push @rows, \@row;
-    }
-    return \@rows;
+    my $rows = supersample($size, $SUPER, sub { sample($_[0], $_[1], $line) });
+    # Straight (not premultiplied) alpha, as icons store it.
+    return [map { [map { [@$_[0 .. 2], $_->[3] ? int(255 * $_->[3] / $_->[4] + 0.5) : 0] } @$_] } @$rows];
 }
 
 write_file_atomic($out, icon_file(map { [$_, render($_)] } @SIZES));
