@@ -726,6 +726,8 @@
 #define IDC_PROT_STATE 9101
 #define IDC_PROT_ENABLE_AT_EXIT 9102
 #define IDC_PROT_START_WITH_WINDOWS 9103
+#define IDS_PROT_STATE_ON 9104
+#define IDS_PROT_STATE_OFF 9105
 
 // The wizard's sheet (the frame around the Quick Start Wizard's pages).
 #define IDD_QSW_SHEET 9300

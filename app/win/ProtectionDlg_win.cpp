@@ -1,6 +1,8 @@
 #include "app/win/ProtectionDlg_win.h"
 
+#include "base/win/WinStr.h"
 #include "framework/win/Dialog_win.h"
+#include "framework/win/ResourceStrings_win.h"
 #include "res/resource.h"
 
 namespace qv {
@@ -13,8 +15,8 @@ public:
 
 protected:
     bool OnInitDialog() override {
-        SetDlgItemTextW(hwnd_, IDC_PROT_STATE,
-                        f_.protectionOn ? L"The protection is on now." : L"The protection is off now.");
+        const std::u16string state = LoadResString(f_.protectionOn ? IDS_PROT_STATE_ON : IDS_PROT_STATE_OFF);
+        SetDlgItemTextW(hwnd_, IDC_PROT_STATE, W(state));
         return Dialog::OnInitDialog();
     }
     void DoDataExchange(DataExchange& dx) override {
