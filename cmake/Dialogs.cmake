@@ -10,5 +10,5 @@ set_property(SOURCE "${QV_RC}" APPEND PROPERTY OBJECT_DEPENDS
   "${CMAKE_SOURCE_DIR}/res/Dialogs.rc" "${QV_GEN_DIR}/PermissionStates.bmp")
 add_dependencies(Quorva64 qv_dialog_art)
 add_dependencies(win_tests qv_dialog_art)
-# The picker of Windows users and groups.
-target_link_libraries(qvwin PUBLIC netapi32)
+# The picker of Windows users and groups finds netapi32.dll when it is first opened (the library
+# and the network libraries it brings are not needed to start).

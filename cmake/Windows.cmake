@@ -2,7 +2,9 @@
 enable_language(RC)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${QV_GEN_DIR} -I${CMAKE_SOURCE_DIR}/res -I${CMAKE_SOURCE_DIR}")
 set(QV_WIN_LINK -static -static-libgcc -static-libstdc++)
-set(QV_WIN_LIBS comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid advapi32 user32 gdi32 mpr version)
+# mpr.dll and netapi32.dll are found when first needed, so that start-up does not load them and the
+# network libraries they bring.
+set(QV_WIN_LIBS comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid advapi32 user32 gdi32 version)
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 

@@ -1,5 +1,7 @@
 #include "lists/FilterList.h"
 
+#include <array>
+#include <optional>
 #include <utility>
 
 #include "base/Archive.h"
@@ -61,6 +63,31 @@ constexpr AccessCommand kAccessCommands[] = {
     {ID_TOGGLE_NO_ACCESS, AccessNone, true},
 };
 
+// The system folders as one loading of the default filters sees them: each asked of the system
+// once, when a text first names it.
+class FoldersAskedOnce final : public ISystemFolders {
+public:
+    explicit FoldersAskedOnce(const ISystemFolders& folders) : folders_(folders) {}
+    std::u16string CommonAppData() const override { return Once(0, &ISystemFolders::CommonAppData); }
+    std::u16string Documents() const override { return Once(1, &ISystemFolders::Documents); }
+    std::u16string ProgramFolder() const override { return Once(2, &ISystemFolders::ProgramFolder); }
+    std::u16string ProgramFolderShort() const override {
+        return Once(3, &ISystemFolders::ProgramFolderShort);
+    }
+    std::u16string WindowsFolder() const override { return Once(4, &ISystemFolders::WindowsFolder); }
+    std::u16string SystemFolder() const override { return Once(5, &ISystemFolders::SystemFolder); }
+
+private:
+    std::u16string Once(std::size_t slot, std::u16string (ISystemFolders::*ask)() const) const {
+        std::optional<std::u16string>& kept = kept_[slot];
+        if (!kept) kept = (folders_.*ask)();
+        return *kept;
+    }
+
+    const ISystemFolders& folders_;
+    mutable std::array<std::optional<std::u16string>, 6> kept_;
+};
+
 const AccessCommand* FindAccessCommand(unsigned id) {
     for (const AccessCommand& c : kAccessCommands)
         if (c.id == id) return &c;
@@ -70,10 +97,11 @@ const AccessCommand* FindAccessCommand(unsigned id) {
 }  // namespace
 
 std::u16string ExpandFolderTexts(std::u16string text, const ISystemFolders& folders) {
-    ReplaceAll(text, u"%hs", folders.ProgramFolderShort());
-    ReplaceAll(text, u"%h", folders.ProgramFolder());
-    ReplaceAll(text, u"%w", folders.WindowsFolder());
-    ReplaceAll(text, u"%s", folders.SystemFolder());
+    // A folder is asked of the system only when the text names it.
+    if (text.find(u"%hs") != std::u16string::npos) ReplaceAll(text, u"%hs", folders.ProgramFolderShort());
+    if (text.find(u"%h") != std::u16string::npos) ReplaceAll(text, u"%h", folders.ProgramFolder());
+    if (text.find(u"%w") != std::u16string::npos) ReplaceAll(text, u"%w", folders.WindowsFolder());
+    if (text.find(u"%s") != std::u16string::npos) ReplaceAll(text, u"%s", folders.SystemFolder());
     return text;
 }
 
@@ -152,6 +180,7 @@ void FilterList::LoadDefaultFilters(bool resetWidths) {
     DeleteAllFilters();
     if (view_) view_->ColumnsReset(resetWidths);
     const IStrings& strings = s_.prompts.Strings();
+    const FoldersAskedOnce folders(s_.folders);
     std::size_t p = 0;
     for (unsigned id = IDS_DEFAULT_FILTER_FIRST; id < kEndDefaultFilters; ++id) {
         std::u16string row;
@@ -159,8 +188,8 @@ void FilterList::LoadDefaultFilters(bool resetWidths) {
         std::vector<std::u16string> fields = SplitTabs(row);
         fields.resize(std::max<std::size_t>(fields.size(), 11));
         if (!fields[0].empty() || !TagSuits(fields[1], s_.system)) continue;
-        fields[6] = ExpandFolderTexts(std::move(fields[6]), s_.folders);
-        fields[7] = ExpandFolderTexts(std::move(fields[7]), s_.folders);
+        fields[6] = ExpandFolderTexts(std::move(fields[6]), folders);
+        fields[7] = ExpandFolderTexts(std::move(fields[7]), folders);
         auto item = std::make_unique<FilterItemData>();
         const std::uint8_t access = LeadingByte(fields[2]);
         item->SetUserAttr(0, access, 0);

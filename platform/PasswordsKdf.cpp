@@ -1,7 +1,14 @@
 #include "platform/PasswordsKdf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define QV_SHA256_HARDWARE 1
+#endif
 
 namespace qv::kdf {
 
@@ -39,9 +46,10 @@ inline void StoreBig32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v);
 }
 
-void CompressBlock(std::array<std::uint32_t, 8>& state, const std::uint8_t* block) {
+// One block given as its sixteen message words.
+void CompressWordsPortable(std::array<std::uint32_t, 8>& state, const std::uint32_t* words) {
     std::uint32_t w[64];
-    for (int i = 0; i < 16; ++i) w[i] = LoadBig32(block + 4 * i);
+    for (int i = 0; i < 16; ++i) w[i] = words[i];
     for (int i = 16; i < 64; ++i) {
         const std::uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
         const std::uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -76,6 +84,104 @@ void CompressBlock(std::array<std::uint32_t, 8>& state, const std::uint8_t* bloc
     WipeBytes(w, sizeof w);
 }
 
+#ifdef QV_SHA256_HARDWARE
+bool ProcessorHasShaInstructions() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool ssse3 = (c & (1u << 9)) != 0, sse41 = (c & (1u << 19)) != 0;
+    if (!ssse3 || !sse41 || !__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & (1u << 29)) != 0;
+}
+
+// The same compression with the processor's SHA extensions: the state travels as the lane pairs
+// ABEF and CDGH the instructions expect, four rounds per step, the schedule computed four words
+// at a time. `w` holds the block's sixteen message words.
+__attribute__((target("sha,ssse3,sse4.1"))) inline void RoundsHardware(std::array<std::uint32_t, 8>& state,
+                                                                       __m128i* w) {
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data()));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data() + 4));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    const __m128i abefStart = abef, cdghStart = cdgh;
+    for (int i = 0; i < 16; ++i) {
+        __m128i k =
+            _mm_add_epi32(w[i & 3], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * i)));
+        cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
+        k = _mm_shuffle_epi32(k, 0x0E);
+        abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+        if (i < 12) {
+            // The words of the group four steps on, from the groups i to i + 3.
+            __m128i next = _mm_sha256msg1_epu32(w[i & 3], w[(i + 1) & 3]);
+            next = _mm_add_epi32(next, _mm_alignr_epi8(w[(i + 3) & 3], w[(i + 2) & 3], 4));
+            w[i & 3] = _mm_sha256msg2_epu32(next, w[(i + 3) & 3]);
+        }
+    }
+    abef = _mm_add_epi32(abef, abefStart);
+    cdgh = _mm_add_epi32(cdgh, cdghStart);
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+    hgfe = _mm_alignr_epi8(dchg, feba, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data()), dcba);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data() + 4), hgfe);
+}
+
+// Four vector stores the compiler keeps: the schedule's words leave the stack.
+__attribute__((target("sha,ssse3,sse4.1"))) inline void WipeWords(__m128i* w) {
+    volatile __m128i* p = w;
+    for (int i = 0; i < 4; ++i) p[i] = _mm_setzero_si128();
+}
+
+__attribute__((target("sha,ssse3,sse4.1"))) void CompressHardware(std::array<std::uint32_t, 8>& state,
+                                                                  const std::uint8_t* block) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    __m128i w[4];
+    for (int i = 0; i < 4; ++i)
+        w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)), byteSwap);
+    RoundsHardware(state, w);
+    WipeWords(w);
+}
+
+__attribute__((target("sha,ssse3,sse4.1"))) void CompressWordsHardware(std::array<std::uint32_t, 8>& state,
+                                                                       const std::uint32_t* words) {
+    __m128i w[4];
+    for (int i = 0; i < 4; ++i) w[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * i));
+    RoundsHardware(state, w);
+    WipeWords(w);
+}
+
+const bool hardwareAvailable = ProcessorHasShaInstructions();
+#else
+const bool hardwareAvailable = false;
+#endif
+
+std::atomic<bool> useHardware{hardwareAvailable};
+
+using CompressWords = void (*)(std::array<std::uint32_t, 8>&, const std::uint32_t*);
+
+// The compression of message words the chosen engine runs.
+CompressWords WordsEngine() {
+#ifdef QV_SHA256_HARDWARE
+    if (useHardware.load(std::memory_order_relaxed)) return &CompressWordsHardware;
+#endif
+    return &CompressWordsPortable;
+}
+
+void CompressBlock(std::array<std::uint32_t, 8>& state, const std::uint8_t* block) {
+#ifdef QV_SHA256_HARDWARE
+    if (useHardware.load(std::memory_order_relaxed)) {
+        CompressHardware(state, block);
+        return;
+    }
+#endif
+    std::uint32_t words[16];
+    for (int i = 0; i < 16; ++i) words[i] = LoadBig32(block + 4 * i);
+    CompressWordsPortable(state, words);
+    WipeBytes(words, sizeof words);
+}
+
 void StoreState(const std::array<std::uint32_t, 8>& state, std::uint8_t* out) {
     for (int i = 0; i < 8; ++i) StoreBig32(out + 4 * i, state[i]);
 }
@@ -90,6 +196,16 @@ std::array<std::uint8_t, kSha256BlockSize> DigestBlock() {
 }
 
 }  // namespace
+
+bool HardwareSha256Available() {
+    return hardwareAvailable;
+}
+
+Sha256Engine UseSha256Engine(Sha256Engine engine) {
+    const bool hardware = engine == Sha256Engine::Hardware && hardwareAvailable;
+    useHardware.store(hardware, std::memory_order_relaxed);
+    return hardware ? Sha256Engine::Hardware : Sha256Engine::Portable;
+}
 
 void WipeBytes(void* data, std::size_t size) {
     volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(data);
@@ -212,11 +328,28 @@ void Pbkdf2HmacSha256(std::span<const std::uint8_t> password, std::span<const st
         Sha256 outer = prf.outer_;
         outer.Update(u);
         u = outer.Final();
-        Sha256Digest t = u;
+        // U2 ... Uc: each the MAC of the one before, worked on as message words: the digest
+        // is the first half of a block whose padding never changes.
+        std::uint32_t w[16] = {};
+        w[8] = 0x80000000;
+        w[15] = (kSha256BlockSize + kSha256Size) * 8;
+        std::array<std::uint32_t, 8> sum;
+        for (std::size_t j = 0; j < 8; ++j) sum[j] = w[j] = LoadBig32(u.data() + 4 * j);
+        const CompressWords compress = WordsEngine();
+        std::array<std::uint32_t, 8> state;
         for (std::uint32_t k = 1; k < iterations; ++k) {
-            prf.MacDigest(u);
-            for (std::size_t j = 0; j < kSha256Size; ++j) t[j] ^= u[j];
+            state = prf.inner_.state_;
+            compress(state, w);
+            std::copy(state.begin(), state.end(), w);
+            state = prf.outer_.state_;
+            compress(state, w);
+            for (std::size_t j = 0; j < 8; ++j) sum[j] ^= w[j] = state[j];
         }
+        Sha256Digest t;
+        StoreState(sum, t.data());
+        WipeBytes(w, sizeof w);
+        WipeBytes(sum.data(), sizeof sum);
+        WipeBytes(state.data(), sizeof state);
         const std::size_t take = std::min(kSha256Size, out.size() - done);
         std::memcpy(out.data() + done, t.data(), take);
         done += take;

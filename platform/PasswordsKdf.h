@@ -14,6 +14,14 @@ inline constexpr std::size_t kSha256Size = 32;
 inline constexpr std::size_t kSha256BlockSize = 64;
 using Sha256Digest = std::array<std::uint8_t, kSha256Size>;
 
+// Which code compresses SHA-256 blocks: the processor's SHA instructions where it has them (the
+// default there), else the portable code. Both give the same bytes.
+enum class Sha256Engine { Portable, Hardware };
+bool HardwareSha256Available();
+// Selects the engine (Hardware only where available) for every later digest; returns the one
+// now in use.
+Sha256Engine UseSha256Engine(Sha256Engine engine);
+
 // Overwrites `size` bytes at `data` in a way the compiler keeps.
 void WipeBytes(void* data, std::size_t size);
 
@@ -32,6 +40,8 @@ public:
 
 private:
     friend class HmacSha256;
+    friend void Pbkdf2HmacSha256(std::span<const std::uint8_t>, std::span<const std::uint8_t>, std::uint32_t,
+                                 std::span<std::uint8_t>);
     void Compress(const std::uint8_t* block);
 
     std::array<std::uint32_t, 8> state_;

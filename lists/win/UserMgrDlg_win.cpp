@@ -107,8 +107,7 @@ protected:
     bool OnInitDialog() override {
         if (model_.permissionsVariant) {
             SetWindowTextW(hwnd_, W(prompts_.Strings().Get(IDS_COPY_PERMISSIONS_CAPTION)));
-            SetDlgItemTextW(hwnd_, IDC_COPY_LABEL,
-                            W(prompts_.Strings().Get(IDS_COPY_PERMISSIONS_LABEL)));
+            SetDlgItemTextW(hwnd_, IDC_COPY_LABEL, W(prompts_.Strings().Get(IDS_COPY_PERMISSIONS_LABEL)));
         }
         for (int id : {IDC_COPY_FROM, IDC_COPY_TO})
             for (const auto& name : model_.names)
@@ -146,33 +145,50 @@ bool RunUserMgrDialog(HWND owner, IPrompts& prompts, IWindowsAccounts& accounts,
     return true;
 }
 
+namespace {
+
+// A function of netapi32.dll, which is loaded the first time the accounts are listed: start-up
+// does without it and the network libraries it brings.
+template <class Function>
+Function NetApi(const char* name) {
+    static HMODULE library = LoadLibraryW(L"netapi32.dll");
+    FARPROC found = library ? GetProcAddress(library, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+}  // namespace
+
 std::vector<std::u16string> WinAccounts::UsersAndGroups() {
     std::vector<std::u16string> names;
+    const auto userEnum = NetApi<decltype(&NetUserEnum)>("NetUserEnum");
+    const auto groupEnum = NetApi<decltype(&NetLocalGroupEnum)>("NetLocalGroupEnum");
+    const auto bufferFree = NetApi<decltype(&NetApiBufferFree)>("NetApiBufferFree");
+    if (!userEnum || !groupEnum || !bufferFree) return names;
     DWORD_PTR resume = 0;
     NET_API_STATUS status;
     do {
         LPBYTE buf = nullptr;
         DWORD read = 0, total = 0;
         DWORD resumeUsers = static_cast<DWORD>(resume);
-        status = NetUserEnum(nullptr, 0, FILTER_NORMAL_ACCOUNT, &buf, MAX_PREFERRED_LENGTH, &read, &total,
-                             &resumeUsers);
+        status = userEnum(nullptr, 0, FILTER_NORMAL_ACCOUNT, &buf, MAX_PREFERRED_LENGTH, &read, &total,
+                          &resumeUsers);
         resume = resumeUsers;
         if ((status == NERR_Success || status == ERROR_MORE_DATA) && buf) {
             const auto* users = reinterpret_cast<const USER_INFO_0*>(buf);
             for (DWORD i = 0; i < read; ++i) names.push_back(U(users[i].usri0_name));
         }
-        if (buf) NetApiBufferFree(buf);
+        if (buf) bufferFree(buf);
     } while (status == ERROR_MORE_DATA);
     resume = 0;
     do {
         LPBYTE buf = nullptr;
         DWORD read = 0, total = 0;
-        status = NetLocalGroupEnum(nullptr, 0, &buf, MAX_PREFERRED_LENGTH, &read, &total, &resume);
+        status = groupEnum(nullptr, 0, &buf, MAX_PREFERRED_LENGTH, &read, &total, &resume);
         if ((status == NERR_Success || status == ERROR_MORE_DATA) && buf) {
             const auto* groups = reinterpret_cast<const LOCALGROUP_INFO_0*>(buf);
             for (DWORD i = 0; i < read; ++i) names.push_back(U(groups[i].lgrpi0_name));
         }
-        if (buf) NetApiBufferFree(buf);
+        if (buf) bufferFree(buf);
     } while (status == ERROR_MORE_DATA);
     return names;
 }

@@ -1,6 +1,8 @@
 #include "mainwnd/win/ToolBar_win.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "base/win/WinStr.h"
 #include "res/resource.h"
@@ -37,7 +39,98 @@ private:
 
 constexpr char16_t kRootSection[] = u"";
 
+// The picture of an icon resource as stored, both parts in bottom-up rows: 32-bit BGRA colour,
+// then the AND mask (1 bit a pixel, set where the background shows; rows padded to 32 bits).
+struct IconPixels {
+    const std::uint32_t* colour = nullptr;
+    const std::uint8_t* mask = nullptr;
+};
+
+// Icon resource `id`'s picture of exactly `size` pixels, when it has a 32-bit one of that size.
+
+std::optional<IconPixels> IconResourcePixels(unsigned id, int size) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
+    void* groupData = group ? LockResource(LoadResource(module, group)) : nullptr;
+    if (!groupData) return std::nullopt;
+    const int entry =
+        LookupIconIdFromDirectoryEx(static_cast<PBYTE>(groupData), TRUE, size, size, LR_DEFAULTCOLOR);
+    HRSRC icon =
+        entry ? FindResourceW(module, MAKEINTRESOURCEW(entry), MAKEINTRESOURCEW(3) /* RT_ICON */) : nullptr;
+    const auto* data =
+        icon ? static_cast<const std::uint8_t*>(LockResource(LoadResource(module, icon))) : nullptr;
+    if (!data) return std::nullopt;
+    BITMAPINFOHEADER header;
+    const DWORD bytes = SizeofResource(module, icon);
+    if (bytes < sizeof header) return std::nullopt;
+    std::memcpy(&header, data, sizeof header);
+    const std::size_t maskStride = static_cast<std::size_t>((size + 31) / 32 * 4);
+    const std::size_t colourBytes = static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4;
+    if (header.biSize != sizeof header || header.biWidth != size || header.biHeight != 2 * size ||
+        header.biBitCount != 32 || header.biCompression != BI_RGB ||
+        bytes < sizeof header + colourBytes + maskStride * static_cast<std::size_t>(size))
+        return std::nullopt;
+    return IconPixels{reinterpret_cast<const std::uint32_t*>(data + sizeof header),
+                      data + sizeof header + colourBytes};
+}
+
 }  // namespace
+
+HIMAGELIST IconStripImageList(const std::vector<unsigned>& ids, int size) {
+    std::vector<IconPixels> icons;
+    for (unsigned id : ids) {
+        const std::optional<IconPixels> pixels = IconResourcePixels(id, size);
+        if (!pixels) return nullptr;
+        icons.push_back(*pixels);
+    }
+    const int count = static_cast<int>(icons.size());
+    const std::size_t width = static_cast<std::size_t>(size) * icons.size();
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = static_cast<LONG>(width);
+    bi.bmiHeader.biHeight = -size;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP colour = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!colour || !bits) {
+        if (colour) DeleteObject(colour);
+        return nullptr;
+    }
+    // The mask strip: 1 bit a pixel, top-down rows padded to 16 bits as CreateBitmap expects.
+    const std::size_t maskStride = (width + 15) / 16 * 2;
+    std::vector<std::uint8_t> mask(maskStride * static_cast<std::size_t>(size), 0);
+    auto* out = static_cast<std::uint32_t*>(bits);
+    const std::size_t iconMaskStride = static_cast<std::size_t>((size + 31) / 32 * 4);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        for (int y = 0; y < size; ++y) {
+            const std::size_t from = static_cast<std::size_t>(size - 1 - y);  // icons store bottom-up
+            std::memcpy(out + static_cast<std::size_t>(y) * width + i * static_cast<std::size_t>(size),
+                        icons[i].colour + from * static_cast<std::size_t>(size),
+                        static_cast<std::size_t>(size) * 4);
+            for (int x = 0; x < size; ++x) {
+                const bool set =
+                    (icons[i].mask[from * iconMaskStride + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) &
+                    1;
+                if (!set) continue;
+                const std::size_t column = i * static_cast<std::size_t>(size) + static_cast<std::size_t>(x);
+                mask[static_cast<std::size_t>(y) * maskStride + column / 8] |=
+                    static_cast<std::uint8_t>(0x80 >> (column % 8));
+            }
+        }
+    }
+    HBITMAP maskBitmap = CreateBitmap(static_cast<int>(width), size, 1, 1, mask.data());
+    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, count, 0);
+    const bool added = list && maskBitmap && ImageList_Add(list, colour, maskBitmap) == 0 &&
+                       ImageList_GetImageCount(list) == count;
+    DeleteObject(colour);
+    if (maskBitmap) DeleteObject(maskBitmap);
+    if (!added && list) {
+        ImageList_Destroy(list);
+        list = nullptr;
+    }
+    return list;
+}
 
 CMainTB::CMainTB(const IStrings& strings, IProfile& profile, Site site)
     : strings_(strings), profile_(profile), site_(std::move(site)) {}
@@ -60,17 +153,20 @@ bool CMainTB::Create(HWND parent, unsigned id) {
 void CMainTB::Rebuild(std::uint32_t toolbarSize) {
     const ToolbarMetrics m = MetricsForSize(toolbarSize);
     const int image = Scaled(m.image);
-    HIMAGELIST list = ImageList_Create(image, image, ILC_COLOR32 | ILC_MASK, 16, 0);
-    for (unsigned icon : MainToolbarIcons()) {
-        HICON h = LoadIconAt(icon, image);
-        // A picture that cannot be loaded leaves its slot empty.
-        if (h) {
-            ImageList_AddIcon(list, h);
-            DestroyIcon(h);
-        } else {
-            HBITMAP empty = CreateBitmap(image, image, 1, 32, nullptr);
-            ImageList_Add(list, empty, nullptr);
-            DeleteObject(empty);
+    HIMAGELIST list = IconStripImageList(MainToolbarIcons(), image);
+    if (!list) {
+        list = ImageList_Create(image, image, ILC_COLOR32 | ILC_MASK, 16, 0);
+        for (unsigned icon : MainToolbarIcons()) {
+            HICON h = LoadIconAt(icon, image);
+            // A picture that cannot be loaded leaves its slot empty.
+            if (h) {
+                ImageList_AddIcon(list, h);
+                DestroyIcon(h);
+            } else {
+                HBITMAP empty = CreateBitmap(image, image, 1, 32, nullptr);
+                ImageList_Add(list, empty, nullptr);
+                DeleteObject(empty);
+            }
         }
     }
     SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));

@@ -17,6 +17,11 @@
 
 namespace qv {
 
+// The pictures of icons `ids` at `size` pixels as one image list, filled in one step from a strip
+// of the icons' own 32-bit pixels and masks (adding icons one by one costs the platform far
+// more). Null when an icon has no 32-bit picture of exactly that size.
+HIMAGELIST IconStripImageList(const std::vector<unsigned>& ids, int size);
+
 // Brings the buttons of toolbar `bar` up to date (enabled, checked) from their commands' update
 // handlers; nothing while the bar is hidden.
 void UpdateToolbarButtons(HWND bar, CmdTarget& router);

@@ -178,9 +178,16 @@ bool WinShellNamespace::DeviceName(const std::u16string& drive, std::u16string& 
 }
 
 bool WinShellNamespace::UniversalName(const std::u16string& path, std::u16string& out) {
+    // mpr.dll is loaded the first time a name is asked for: start-up does without it.
+    static const auto getUniversalName = [] {
+        HMODULE library = LoadLibraryW(L"mpr.dll");
+        FARPROC found = library ? GetProcAddress(library, "WNetGetUniversalNameW") : nullptr;
+        return reinterpret_cast<decltype(&WNetGetUniversalNameW)>(reinterpret_cast<void (*)()>(found));
+    }();
+    if (!getUniversalName) return false;
     alignas(UNIVERSAL_NAME_INFOW) unsigned char buf[sizeof(UNIVERSAL_NAME_INFOW) + 2 * (MAX_PATH + 1)] = {};
     DWORD size = sizeof(buf);
-    if (WNetGetUniversalNameW(W(path), UNIVERSAL_NAME_INFO_LEVEL, buf, &size) != NO_ERROR) return false;
+    if (getUniversalName(W(path), UNIVERSAL_NAME_INFO_LEVEL, buf, &size) != NO_ERROR) return false;
     const auto* info = reinterpret_cast<const UNIVERSAL_NAME_INFOW*>(buf);
     out = U(info->lpUniversalName);
     return !out.empty();

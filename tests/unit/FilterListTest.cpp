@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <deque>
 
 #include "FakePrompts.h"
@@ -51,13 +53,20 @@ const std::pair<const unsigned, std::u16string> kDefaultRows[] = {
      u"Explorer (iexplore) from downloading .exe and .zip files from the Internet."},
 };
 
+// Counts how often each folder is asked for: on the real system every question costs.
 struct Folders : ISystemFolders {
     std::u16string CommonAppData() const override { return {}; }
     std::u16string Documents() const override { return {}; }
-    std::u16string WindowsFolder() const override { return u"C:\\WINDOWS"; }
-    std::u16string SystemFolder() const override { return u"C:\\WINDOWS\\system32"; }
-    std::u16string ProgramFolder() const override { return u"C:\\Program Files\\App"; }
-    std::u16string ProgramFolderShort() const override { return u"C:\\PROGRA~1\\App"; }
+    std::u16string WindowsFolder() const override { return Asked("windows", u"C:\\WINDOWS"); }
+    std::u16string SystemFolder() const override { return Asked("system", u"C:\\WINDOWS\\system32"); }
+    std::u16string ProgramFolder() const override { return Asked("program", u"C:\\Program Files\\App"); }
+    std::u16string ProgramFolderShort() const override { return Asked("short", u"C:\\PROGRA~1\\App"); }
+
+    std::u16string Asked(const std::string& name, std::u16string folder) const {
+        ++asked[name];
+        return folder;
+    }
+    mutable std::map<std::string, int> asked;
 };
 
 struct Dialogs : IFilterDialogs {
@@ -188,6 +197,27 @@ TEST(ExpandFolderTexts, ReplacesInOrderAndOnlyThePlaceholders) {
     Folders folders;
     EXPECT_EQ(ExpandFolderTexts(u"%hs|%h|%w|%s|%x", folders),
               u"C:\\PROGRA~1\\App|C:\\Program Files\\App|C:\\WINDOWS|C:\\WINDOWS\\system32|%x");
+}
+
+TEST(ExpandFolderTexts, AsksOnlyForTheFoldersTheTextNames) {
+    Folders folders;
+    EXPECT_EQ(ExpandFolderTexts(u"winfile.ini", folders), u"winfile.ini");
+    EXPECT_TRUE(folders.asked.empty());
+    EXPECT_EQ(ExpandFolderTexts(u"%w\\x", folders), u"C:\\WINDOWS\\x");
+    EXPECT_EQ(folders.asked, (std::map<std::string, int>{{"windows", 1}}));
+}
+
+TEST_F(FilterListTest, LoadingTheDefaultFiltersAsksForEachFolderOnce) {
+    strings.Set(8010, u"\t\t0\tMore\t\t\t%w;%s;%h;%hs\t%w;%s;%h;%hs");
+    list.LoadDefaultFilters(false);
+    ASSERT_EQ(list.Count(), 7u);
+    EXPECT_EQ(list.GetFilterRow(6)->texts[ColExceptFolders],
+              u"C:\\WINDOWS;C:\\WINDOWS\\system32;C:\\Program Files\\App;C:\\PROGRA~1\\App");
+    EXPECT_EQ(folders.asked,
+              (std::map<std::string, int>{{"program", 1}, {"short", 1}, {"system", 1}, {"windows", 1}}));
+    // A later loading asks again: the folders are not kept beyond one loading.
+    list.LoadDefaultFilters(false);
+    EXPECT_EQ(folders.asked["windows"], 2);
 }
 
 TEST_F(FilterListTest, EmptyNamesAreRefusedSoNoFilterIsLostBySaving) {

@@ -125,6 +125,32 @@ TEST(Pbkdf2HmacSha256, Rfc7914TestVectors) {
     }
 }
 
+// The processor's SHA instructions, where it has them, and the portable code give the same bytes
+// for every length around the block and padding edges, and for PBKDF2.
+TEST(Sha256Engine, TheHardwareAndThePortableCodeAgree) {
+    const bool hardware = HardwareSha256Available();
+    EXPECT_EQ(UseSha256Engine(Sha256Engine::Hardware),
+              hardware ? Sha256Engine::Hardware : Sha256Engine::Portable);
+    std::vector<std::uint8_t> message;
+    for (std::size_t i = 0; i < 200; ++i) message.push_back(static_cast<std::uint8_t>(i * 131 + 7));
+    std::vector<std::uint8_t> derived(40);
+    auto digests = [&] {
+        std::vector<std::string> out;
+        for (std::size_t n = 0; n <= message.size(); ++n)
+            out.push_back(Hex(Sha256::Of(std::span(message).first(n))));
+        Pbkdf2HmacSha256(Bytes("Password"), Bytes("NaCl"), 1000, derived);
+        out.push_back(Hex(derived));
+        return out;
+    };
+    const std::vector<std::string> first = digests();
+    EXPECT_EQ(UseSha256Engine(Sha256Engine::Portable), Sha256Engine::Portable);
+    const std::vector<std::string> portable = digests();
+    UseSha256Engine(Sha256Engine::Hardware);
+    EXPECT_EQ(first, portable);
+    EXPECT_EQ(Hex(Sha256::Of(Bytes("abc"))),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 TEST(WipeBytes, OverwritesEveryByte) {
     std::vector<std::uint8_t> bytes = Repeat(0x5a, 37);
     WipeBytes(bytes.data(), bytes.size());

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "base/win/WinStr.h"
 #include "mainwnd/FrameBar.h"
+#include "mainwnd/win/ToolBar_win.h"
 #include "platform/Strings.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
@@ -327,6 +328,59 @@ TEST_F(MainFrameWindow, ToolbarLayoutsAndSizes) {
     EXPECT_FALSE(app->Profile().GetBinary(u"", u"ToolBar", saved));
     Command(ID_TOOLBAR_SMALL);
     EXPECT_EQ(LOWORD(SendMessageW(bar.Hwnd(), TB_GETBUTTONSIZE, 0, 0)), 23);
+}
+
+// Image `index` of `list` drawn with `flags` over a background of `background`: its pixels.
+std::vector<std::uint32_t> Drawn(HIMAGELIST list, int index, int size, COLORREF background, UINT flags) {
+    const BITMAPINFO bi{{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, {}};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, size, size};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ImageList_Draw(list, index, dc, 0, 0, flags);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> out(pixels, pixels + size * size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return out;
+}
+
+// The toolbar's pictures made in one step look exactly as the icons added one by one: in colour
+// over light and dark, and in the mask the disabled look is drawn from.
+TEST(ToolbarPictures, TheStripMatchesTheIconsAddedOneByOne) {
+    const std::vector<unsigned>& icons = MainToolbarIcons();
+    for (int size : {16, 24, 32}) {
+        SCOPED_TRACE(size);
+        HIMAGELIST strip = IconStripImageList(icons, size);
+        ASSERT_NE(strip, nullptr);
+        HIMAGELIST one = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 16, 0);
+        for (unsigned id : icons) {
+            HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+            ASSERT_NE(icon, nullptr);
+            ImageList_AddIcon(one, icon);
+            DestroyIcon(icon);
+        }
+        ASSERT_EQ(ImageList_GetImageCount(strip), static_cast<int>(icons.size()));
+        for (int i = 0; i < static_cast<int>(icons.size()); ++i) {
+            SCOPED_TRACE(i);
+            for (COLORREF background : {RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 128, 255)})
+                EXPECT_EQ(Drawn(strip, i, size, background, ILD_NORMAL),
+                          Drawn(one, i, size, background, ILD_NORMAL));
+            EXPECT_EQ(Drawn(strip, i, size, RGB(255, 255, 255), ILD_MASK),
+                      Drawn(one, i, size, RGB(255, 255, 255), ILD_MASK));
+        }
+        ImageList_Destroy(strip);
+        ImageList_Destroy(one);
+    }
+    // No icon has a picture of 28 pixels: the caller adds the icons one by one, scaled.
+    EXPECT_EQ(IconStripImageList(icons, 28), nullptr);
 }
 
 HWND ButtonWithText(HWND dialog, const std::u16string& fragment) {

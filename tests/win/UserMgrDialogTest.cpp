@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/win/WinPrompts_win.h"
 #include "base/win/WinStr.h"
 #include "lists/UserList.h"
@@ -54,6 +56,16 @@ void SelectLine(HWND d, int id, int line) {
 
 void Press(HWND d, int id) {
     SendMessageW(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+}
+
+// The system's accounts come from its network library, found when first asked: the current
+// user is among them.
+TEST(WindowsAccounts, ListTheCurrentUser) {
+    wchar_t user[256] = {};
+    DWORD length = 256;
+    ASSERT_TRUE(GetUserNameW(user, &length));
+    const std::vector<std::u16string> names = WinAccounts().UsersAndGroups();
+    EXPECT_NE(std::find(names.begin(), names.end(), U(user)), names.end());
 }
 
 TEST(UserMgrDialog, RemoveMoveRenameAndAddRenumberEveryRecord) {
