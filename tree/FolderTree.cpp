@@ -616,9 +616,10 @@ FolderNode* FolderTree::RestoreStoredFile(FolderNode& parent, const std::u16stri
     using Found = ChildIndex<ShellChild, &ShellChildName>::Found;
     ShellChild* only = nullptr;
     std::size_t at = storedFiles_.files.size();
-    if (storedFiles_.index->Find(name, only) == Found::One) {
+    const Found found = storedFiles_.index->Find(name, only);
+    if (found == Found::One) {
         at = static_cast<std::size_t>(only - storedFiles_.files.data());
-    } else {
+    } else if (found == Found::Shared) {
         for (std::size_t i = 0; i < storedFiles_.files.size(); ++i)
             if (EqualsNoCase(ShellChildName(storedFiles_.files[i]), name)) {
                 at = i;
