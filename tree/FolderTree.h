@@ -278,6 +278,9 @@ private:
     // Releases the identifiers of the node and everything below it and frees the nodes below it,
     // in one walk; returns how many nodes that was, the node included. The caller frees the node.
     std::size_t ReleaseSubtree(FolderNode& node);
+    // A stored file's node, from the listing of its folder's files made once for all of them.
+    FolderNode* RestoreStoredFile(FolderNode& parent, const std::u16string& name);
+    void DropStoredFileList();
     void PropagateFrom(FolderNode& node, std::uint16_t user, AttrPair passed);
     FolderNode* FindChild(const FolderNode& parent, std::u16string_view name) const;
     // Whether a file node of that name (ignoring case) is among the parent's children.
@@ -308,8 +311,6 @@ private:
         std::unique_ptr<ChildIndex<ShellChild, &ShellChildName>> index;
     };
     StoredFileList storedFiles_;
-    FolderNode* RestoreStoredFile(FolderNode& parent, const std::u16string& name);
-    void DropStoredFileList();
     bool populatingComputer_ = false;
     bool storedNodeMissing_ = false;
     bool skipAll_ = false;
