@@ -65,9 +65,11 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     host.LoadStdProfileSettings();
     host.RegisterTemplate();
     host.RegisterVerbs();
-    // 22
+    // 22. Without a file on the command line, the active file (step 26) or the default document
+    // (step 33) replaces the new document: it is filled only when something shows the window
+    // before then (the steps that may show a message or a dialog complete it first).
     const bool fileOnCommandLine = host.CommandLineHasFile();
-    if (!host.ProcessCommandLine()) return EndAt(22);
+    if (!host.ProcessCommandLine(!fileOnCommandLine)) return EndAt(22);
     // 23-27
     host.PrepareMainWindow();
     host.SetHelpFile();
@@ -77,18 +79,29 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     host.ShowFoldersMenu();
     host.FlushIdleUpdates();
     // 28-29
-    if (!opts.appOptions.IsOn(AppOpt::AdvisorQuestionAnswered)) host.RunCommand(ID_ADVISOR_ENABLE);
+    if (!opts.appOptions.IsOn(AppOpt::AdvisorQuestionAnswered)) {
+        host.CompleteNewDocument();
+        host.RunCommand(ID_ADVISOR_ENABLE);
+    }
     if (!opts.appOptions.IsOn(AppOpt::FirstRunDone)) {
+        host.CompleteNewDocument();
         host.OfferRecoveryTool();
         // Set even when the offer was declined: it is made once.
         opts.appOptions.Set(AppOpt::FirstRunDone, true);
     }
-    // 30-32
-    if (host.ReadAdminPW() == 0) host.ChangeAdminPW();
-    if (!host.IsDriverLoaded()) host.AdvisorMessage(IDP_ADV_ANTIVIRUS, 4, 0);
+    // 30-32. Loading a driver that is not loaded yet may report a failure.
+    if (host.ReadAdminPW() == 0) {
+        host.CompleteNewDocument();
+        host.ChangeAdminPW();
+    }
+    if (!host.IsDriverLoaded()) {
+        host.CompleteNewDocument();
+        host.AdvisorMessage(IDP_ADV_ANTIVIRUS, 4, 0);
+    }
     if (!host.LoadMyDriver()) return EndAt(32);
-    // 33-35
+    // 33-35. An active file that could not be opened leaves the new document to be filled here.
     if (state.activeQvaPath.empty()) host.CreateDefaultDocument();
+    host.CompleteNewDocument();
     if (!opts.appOptions.IsOn(AppOpt::NoWizardAtStartup)) host.RunCommand(ID_QUICK_START_WIZARD);
     return StartupResult{true, 0};
 }

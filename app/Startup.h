@@ -65,7 +65,12 @@ public:
     virtual void RegisterTemplate() = 0;
     virtual void RegisterVerbs() = 0;  // SetHomeDir, GetHomeDir, RegisterVerbs
     virtual bool CommandLineHasFile() = 0;
-    virtual bool ProcessCommandLine() = 0;
+    // With `fillLater` a new document is left empty until CompleteNewDocument (or a document that
+    // replaces it) fills it.
+    virtual bool ProcessCommandLine(bool fillLater) = 0;
+    // Fills the new document left empty by ProcessCommandLine, as a new document is filled; nothing
+    // when a document has been filled or read since.
+    virtual void CompleteNewDocument() = 0;
     virtual void PrepareMainWindow() = 0;  // drop target, saved show state
     virtual void SetHelpFile() = 0;
     virtual void SetupAdvisor() = 0;

@@ -109,7 +109,8 @@ public:
                 frame->onClosing = [&app] {
                     if (app.closeSplash) app.closeSplash();
                 };
-                if (!frame->CreateMainWindow()) frame.reset();
+                if (!frame->CreateMainWindow()) return std::unique_ptr<CMainFrame>();
+                if (app.fillNewDocumentLater_) frame->LeaveNextNewContents();
                 return frame;
             },
             [&app] { return app.Frame()->MakeFoldersView(); }));
@@ -121,17 +122,23 @@ public:
         qv::RegisterVerbs(app_.registry_, app_.folders_.GetHomeDir());
     }
     bool CommandLineHasFile() override { return !app_.ParseProcessCommandLine().fileName.empty(); }
-    bool ProcessCommandLine() override {
+    bool ProcessCommandLine(bool fillLater) override {
         // A named file that cannot be opened ends start-up, after the document has said why.
-        return app_.Template()->OpenDocumentFile(app_.ParseProcessCommandLine().fileName) != nullptr;
+        app_.fillNewDocumentLater_ = fillLater;
+        const bool ok = app_.Template()->OpenDocumentFile(app_.ParseProcessCommandLine().fileName) != nullptr;
+        app_.fillNewDocumentLater_ = false;
+        return ok;
+    }
+    void CompleteNewDocument() override {
+        if (CMainFrame* frame = app_.Frame()) frame->CompleteNewContents();
     }
     void PrepareMainWindow() override {
         HWND frame = app_.MainFrame()->Hwnd();
         DragAcceptFiles(frame, TRUE);
         // The frame's saved show state: 1 minimized, 2 maximized.
         const int saved = ReadPlacement(app_.Profile()).show;
+        // The window paints once its document is there (start-up fills it later).
         ShowWindow(frame, saved == 1 ? SW_SHOWMINIMIZED : saved == 2 ? SW_SHOWMAXIMIZED : SW_SHOW);
-        UpdateWindow(frame);
         SetForegroundWindow(frame);
     }
     void SetHelpFile() override { app_.helpFile_ = app_.folders_.GetLocalPath(u"Quorva.chm"); }

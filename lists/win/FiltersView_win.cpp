@@ -44,9 +44,13 @@ bool CAdminViewFilters::Create(FrameWnd& frame, unsigned paneId, bool visible) {
 }
 
 void CAdminViewFilters::OnInitialUpdate() {
+    SetUp(true);
+}
+
+void CAdminViewFilters::SetUp(bool defaultFilters) {
     if (setUp_) return;
     setUp_ = true;
-    model_.LoadDefaultFilters(false);
+    if (defaultFilters) model_.LoadDefaultFilters(false);
     if (Document* doc = GetDocument()) doc->SetModifiedFlag(false);
 }
 

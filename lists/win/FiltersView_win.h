@@ -37,8 +37,11 @@ public:
     ~CAdminViewFilters() override;
 
     bool Create(FrameWnd& frame, unsigned paneId, bool visible) override;
-    // The first initial update: the default filters; the document stays unmodified.
+    // The first initial update: SetUp(true).
     void OnInitialUpdate() override;
+    // Once: the default filters unless `defaultFilters` is false (the document's filters come
+    // later); the document stays unmodified.
+    void SetUp(bool defaultFilters);
     bool PreTranslateMessage(MSG& msg) override;
     HWND List() const { return list_; }
     // The column widths as shown now, into the options.

@@ -120,6 +120,11 @@ public:
         frame_.NewContents();
     }
     void SetSourcePath(const std::u16string& path) override { frame_.readingPath_ = path; }
+    // Reading fills every part, or starts them over as a new document when it fails.
+    void Load(ArchiveReader& ar) override {
+        frame_.contents_ = Contents::Filled;
+        QvaDocumentContent::Load(ar);
+    }
 
 private:
     CMainFrame& frame_;
@@ -277,6 +282,15 @@ void CMainFrame::OnFoldersInitialUpdate() {
         model_->tree.Expand(*computer);
 }
 
+void CMainFrame::CompleteNewContents() {
+    if (contents_ != Contents::Left) return;
+    NewContents();
+    if (Document* doc = GetDocument()) doc->SetModifiedFlag(false);
+    // The expansion of the whole tree was posted when the view was set up.
+    if (!host_.Options().appOptions.IsOn(AppOpt::ExpandAtStartup))
+        if (FolderNode* computer = model_->tree.Computer()) model_->tree.Expand(*computer);
+}
+
 void CMainFrame::CreateFiltersView() {
     if (filters_) return;
     currentView_ = ShownView::Folders;
@@ -288,11 +302,16 @@ void CMainFrame::CreateFiltersView() {
         filters_.reset();
         return;
     }
-    filters_->OnInitialUpdate();
+    filters_->SetUp(contents_ != Contents::Left);
     model_->users.ResetUserList();
 }
 
 void CMainFrame::NewContents() {
+    if (contents_ == Contents::LeaveNext) {
+        contents_ = Contents::Left;
+        return;
+    }
+    contents_ = Contents::Filled;
     model_->users.ResetUserList();
     model_->tree.BuildTree();
     if (filters_) model_->filters.LoadDefaultFilters(false);

@@ -76,6 +76,12 @@ public:
     void SwitchView(ShownView view);
     void ArrangeMenus(bool forFilters);
     void CreateFiltersView();
+    // The next new document is left empty: something else fills the window before it is shown
+    // (start-up opens the active file or creates the default document), or CompleteNewContents.
+    void LeaveNextNewContents() { contents_ = Contents::LeaveNext; }
+    // A new document left empty is filled as a new document is, and shown as after start-up;
+    // nothing when a document has been filled or read since.
+    void CompleteNewContents();
     void SelectUser(std::uint16_t index);
     void SetToolbarSize(std::uint32_t size);
     void ShowBar(unsigned barId, bool show);
@@ -155,7 +161,10 @@ private:
     void ShowContextMenuOf(BarKind bar, POINT screen);
     void SwitchFocus();
 
+    enum class Contents { Filled, LeaveNext, Left };
+
     IMainFrameHost& host_;
+    Contents contents_ = Contents::Filled;
     std::unique_ptr<FilePicker> filePicker_;
     WinSpecialFolderPaths specialPaths_;
     WinSpecialFolderPicker specialPicker_;

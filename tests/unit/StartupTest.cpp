@@ -66,7 +66,10 @@ public:
     void RegisterTemplate() override { Do("RegisterTemplate"); }
     void RegisterVerbs() override { Do("RegisterVerbs"); }
     bool CommandLineHasFile() override { return Ask("CommandLineHasFile", false); }
-    bool ProcessCommandLine() override { return Ask("ProcessCommandLine", true); }
+    bool ProcessCommandLine(bool fillLater) override {
+        return Ask(fillLater ? "ProcessCommandLine, filled later" : "ProcessCommandLine", true);
+    }
+    void CompleteNewDocument() override { Do("CompleteNewDocument"); }
     void PrepareMainWindow() override { Do("PrepareMainWindow"); }
     void SetHelpFile() override { Do("HelpFile"); }
     void SetupAdvisor() override { Do("SetupAdvisor"); }
@@ -143,21 +146,26 @@ TEST_F(StartupFixture, AFirstStartRunsEveryStepInOrder) {
                                                "RegisterTemplate",
                                                "RegisterVerbs",
                                                "CommandLineHasFile",
-                                               "ProcessCommandLine",
+                                               "ProcessCommandLine, filled later",
                                                "PrepareMainWindow",
                                                "HelpFile",
                                                "SetupAdvisor",
                                                "CloseSplash",
                                                "FoldersMenu",
                                                "FlushIdle",
+                                               "CompleteNewDocument",
                                                "Command 32914",
+                                               "CompleteNewDocument",
                                                "OfferRecoveryTool",
                                                "ReadAdminPW",
+                                               "CompleteNewDocument",
                                                "ChangeAdminPW",
                                                "IsDriverLoaded",
+                                               "CompleteNewDocument",
                                                "Advisor 1043",
                                                "LoadMyDriver",
                                                "CreateDefaultDocument",
+                                               "CompleteNewDocument",
                                                "Command 32907"};
     EXPECT_EQ(host.calls, expected);
     EXPECT_TRUE(opts.appOptions.IsOn(AppOpt::FirstRunDone)) << "the offer is made once";
@@ -186,6 +194,74 @@ TEST_F(StartupFixture, AFileOnTheCommandLineIsNotOpenedOverByTheActiveFile) {
     EXPECT_FALSE(host.Called("CreateDefaultDocument"));
 }
 
+// The new document of step 22 is replaced at step 26 or 33. It stays empty until then unless a
+// step before shows something over the window; a named file is opened at once.
+TEST_F(StartupFixture, TheNewDocumentIsFilledOnlyWhenTheWindowIsShownBeforeItIsReplaced) {
+    struct Case {
+        const char* name;
+        const char16_t* activeFile;
+        bool driverLoaded;
+        std::uint32_t adminCode;
+        std::vector<std::string> afterTheWindow;  // the calls from PrepareMainWindow on
+    };
+    const std::uint32_t quiet =
+        AppOpt::AdvisorQuestionAnswered | AppOpt::FirstRunDone | AppOpt::NoWizardAtStartup;
+    const std::vector<std::string> head = {"PrepareMainWindow", "HelpFile", "SetupAdvisor"};
+    const std::vector<std::string> idle = {"CloseSplash", "FoldersMenu", "FlushIdle"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"the active file replaces it", u"C:\\Docs\\mine.qva", true, 0x1234,
+         join({head,
+               {"OpenActiveFile"},
+               idle,
+               {"ReadAdminPW", "IsDriverLoaded", "LoadMyDriver", "CompleteNewDocument"}})},
+        {"the default document replaces it", u"", true, 0x1234,
+         join({head,
+               idle,
+               {"ReadAdminPW", "IsDriverLoaded", "LoadMyDriver", "CreateDefaultDocument",
+                "CompleteNewDocument"}})},
+        {"the driver is loaded first, which may report a failure", u"", false, 0x1234,
+         join({head,
+               idle,
+               {"ReadAdminPW", "IsDriverLoaded", "CompleteNewDocument", "Advisor 1043", "LoadMyDriver",
+                "CreateDefaultDocument", "CompleteNewDocument"}})},
+        {"the master password is asked for first", u"C:\\Docs\\mine.qva", true, 0,
+         join({head,
+               {"OpenActiveFile"},
+               idle,
+               {"ReadAdminPW", "CompleteNewDocument", "ChangeAdminPW", "IsDriverLoaded", "LoadMyDriver",
+                "CompleteNewDocument"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost h;
+        AppState s;
+        h.state = &s;
+        h.fileSettingsActive = c.activeFile;
+        h.answers["IsDriverLoaded"] = c.driverLoaded;
+        h.adminCode = c.adminCode;
+        test::FakePrompts p{strings};
+        AppOpts o;
+        o.appOptions.SetBits(quiet);
+        ASSERT_TRUE(RunStartup(s, o, h, p).ok);
+        EXPECT_TRUE(h.Called("ProcessCommandLine, filled later"));
+        const auto window = std::find(h.calls.begin(), h.calls.end(), "PrepareMainWindow");
+        EXPECT_EQ(std::vector<std::string>(window, h.calls.end()), c.afterTheWindow);
+    }
+    RecordingHost h;
+    h.answers["CommandLineHasFile"] = true;
+    test::FakePrompts p{strings};
+    AppState s;
+    AppOpts o;
+    ASSERT_TRUE(RunStartup(s, o, h, p).ok);
+    EXPECT_TRUE(h.Called("ProcessCommandLine")) << "a named file is opened and shown as it is";
+    EXPECT_FALSE(h.Called("ProcessCommandLine, filled later"));
+}
+
 struct GateCase {
     const char* step;
     bool answer;
@@ -203,7 +279,7 @@ TEST_F(StartupFixture, EachGateEndsStartUpAtItsStep) {
         {"MasterPasswordGate", false, 6, {}, "MasterPasswordGate"},
         {"DriverInWorkingFolder", false, 11, {7046}, "DriverInWorkingFolder"},
         {"CheckForUpdates", true, 14, {}, "CheckForUpdates"},
-        {"ProcessCommandLine", false, 22, {}, "ProcessCommandLine"},
+        {"ProcessCommandLine, filled later", false, 22, {}, "ProcessCommandLine, filled later"},
         {"LoadMyDriver", false, 32, {}, "LoadMyDriver"},
     };
     for (const GateCase& c : cases) {

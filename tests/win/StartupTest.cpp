@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -76,12 +77,20 @@ TEST(Startup, AFirstStartAsksTheFirstRunQuestionsOnceAndKeepsProtectionOff) {
     prefix.Installed();
     const std::u16string password = u"first one";
     {
+        Started run;
         DialogScript script;
-        script.Then(ExpectBox(u"Emergency Recovery Utility now?", IDYES));
+        script.Then([&run](HWND d) {
+            // The first question comes before the default document: the window behind it shows a
+            // whole new one.
+            CMainFrame* frame = run.app->Frame();
+            ASSERT_NE(frame, nullptr);
+            EXPECT_NE(TreeView_GetRoot(frame->FoldersView()->Tree()), nullptr);
+            EXPECT_GT(frame->Model().filters.Count(), 0u);
+            ExpectBox(u"Emergency Recovery Utility now?", IDYES)(d);
+        });
         script.Then(ExpectBox(u"has been saved as", IDOK));
         script.Then(SetNewMasterPassword(password));
         script.Then(AnswerAdvisor(1043, IDOK));
-        Started run;
         ASSERT_TRUE(run.app->InitInstance()) << run.app->LastStartup().endedAtStep;
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(script.unscripted, 0);
@@ -230,6 +239,49 @@ TEST(Startup, ACommandLineFileThatCannotBeOpenedEndsStartUpAfterSayingWhy) {
     EXPECT_EQ(run.app->LastStartup().endedAtStep, 22);
     EXPECT_TRUE(script.Done());
     EXPECT_NE(said.find(u"none.qva"), std::u16string::npos) << ToUtf8(said);
+}
+
+TEST(Startup, AnActiveFileThatCannotBeOpenedLeavesAWholeNewDocument) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const std::u16string path = prefix.InFolder(prefix.QvaFolder(), u"Held Elsewhere.QVA");
+    // Another program holds the file and lets nobody else open it.
+    HANDLE held = CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        RegKey key(prefix.Registry(), RegRoot::CurrentUser, u"Software\\Tessmark\\Quorvane\\Settings");
+        ASSERT_TRUE(key.Open(true));
+        ASSERT_TRUE(key.WriteString(u"ActiveQVA", path));
+    }
+    DialogScript script;
+    script.Then(TypeMasterPassword());
+    std::u16string said;
+    script.Then([&said](HWND d) {
+        said = DialogScript::MessageText(d);
+        PressButton(d, IDOK);
+    });
+    Started run;
+    const bool started = run.app->InitInstance();
+    CloseHandle(held);
+    FileError e;
+    prefix.Files().RemoveFile(path, e);
+    ASSERT_TRUE(started) << run.app->LastStartup().endedAtStep;
+    EXPECT_TRUE(script.Done());
+    EXPECT_NE(said.find(u"Held Elsewhere.QVA"), std::u16string::npos) << ToUtf8(said);
+    CMainFrame* frame = run.app->Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->Model().tree.Computer(), nullptr);
+    HWND tree = frame->FoldersView()->Tree();
+    HTREEITEM root = TreeView_GetRoot(tree);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(TreeView_GetItemState(tree, root, TVIS_EXPANDED) & TVIS_EXPANDED)
+        << "the computer node is expanded as when the window opened";
+    EXPECT_NE(TreeView_GetChild(tree, root), nullptr);
+    EXPECT_GT(frame->Model().filters.Count(), 0u) << "the default filters";
+    EXPECT_EQ(std::size_t(ListView_GetItemCount(frame->FiltersView()->List())),
+              frame->Model().filters.Count());
+    EXPECT_TRUE(run.app->Document()->PathName().empty());
+    EXPECT_FALSE(run.app->Document()->IsModified()) << "nothing to save when the window closes";
 }
 
 using DroppedFiles = AppFixture;
