@@ -177,6 +177,8 @@ void FilterList::DeleteAllFilters() {
 }
 
 void FilterList::LoadDefaultFilters(bool resetWidths) {
+    // The rows are drawn once, when they are all in.
+    if (view_) view_->Freeze(true);
     DeleteAllFilters();
     if (view_) view_->ColumnsReset(resetWidths);
     const IStrings& strings = s_.prompts.Strings();
@@ -198,6 +200,7 @@ void FilterList::LoadDefaultFilters(bool resetWidths) {
         for (std::size_t c = 0; c < kFilterColumnCount; ++c) texts[c] = std::move(fields[3 + c]);
         if (SetFilterRow(true, p, std::move(item), std::move(texts))) ++p;
     }
+    if (view_) view_->Freeze(false);
     MarkModified();
 }
 

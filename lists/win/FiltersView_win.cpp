@@ -100,9 +100,13 @@ void CAdminViewFilters::ColumnsReset(bool resetWidths) {
     fromModel_ = true;
     ListView_DeleteAllItems(list_);
     fromModel_ = false;
-    for (int column = int(kFilterColumns) - 1; column >= 0; --column) {
-        ListView_DeleteColumn(list_, column);
-        if (resetWidths) widths_[static_cast<std::size_t>(column)] = 100;
+    if (resetWidths) widths_.fill(100);
+    // The headings stay; only the widths go back to the kept ones.
+    HWND header = ListView_GetHeader(list_);
+    if (header && Header_GetItemCount(header) == int(kFilterColumns)) {
+        for (int column = 0; column < int(kFilterColumns); ++column)
+            ListView_SetColumnWidth(list_, column, widths_[static_cast<std::size_t>(column)]);
+        return;
     }
     for (int column = 0; column < int(kFilterColumns); ++column) {
         const std::u16string heading = strings_.Get(IDS_COLUMN_FILTER + static_cast<unsigned>(column));
