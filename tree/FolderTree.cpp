@@ -149,9 +149,17 @@ void FolderTree::DeleteAll() {
 }
 
 void FolderTree::BuildTree() {
+    ReleaseSectionHold();
     host_.ShowStatus(IDS_STATUS_INITIALIZING);
     {
         TreeWait wait(host_);
+        // The drives and the system folders are expanded and collapsed again: the view is drawn
+        // once, when the tree is built.
+        HoldView(true);
+        struct Release {
+            FolderTree& tree;
+            ~Release() { tree.HoldView(false); }
+        } release{*this};
         DeleteAll();
 
         const ShellItemId computer = shell_.ComputerFolder();
@@ -587,6 +595,16 @@ FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16stri
     std::u16string missing = NodePath(*parent);
     if (!missing.empty()) missing.push_back(u'\\');
     missing += name;
+    // The tree read so far shows behind the question.
+    const bool held = sectionHeld_;
+    if (held) HoldView(false);
+    struct HoldAgain {
+        FolderTree& tree;
+        bool held;
+        ~HoldAgain() {
+            if (held) tree.HoldView(true);
+        }
+    } holdAgain{*this, held};
     for (;;) {
         const FindFolderAnswer answer = prompt.Ask(missing, isFile);
         if (answer.kind == FindFolderAnswer::SkipAll) skipAll_ = true;
@@ -594,6 +612,29 @@ FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16stri
         const bool exists = isFile ? shell_.FileExists(answer.path) : shell_.FolderExists(answer.path);
         if (exists) return RestoreAt(answer.path, isFile);
     }
+}
+
+void FolderTree::BeginFolderSection() {
+    skipAll_ = false;
+    if (!sectionHeld_) {
+        sectionHeld_ = true;
+        HoldView(true);
+    }
+}
+
+void FolderTree::EndFolderSection() {
+    DropStoredFileList();
+    ReleaseSectionHold();
+}
+
+void FolderTree::ReleaseSectionHold() {
+    if (!sectionHeld_) return;
+    sectionHeld_ = false;
+    HoldView(false);
+}
+
+void FolderTree::HoldView(bool hold) {
+    if (view_) view_->HoldDrawing(hold);
 }
 
 std::u16string_view ShellChildName(const ShellChild& child) {

@@ -109,6 +109,10 @@ public:
     virtual void SelectionChanged(FolderNode* node) = 0;
     // Scroll so that the node shows (its ancestors are expanded already).
     virtual void EnsureVisible(FolderNode& node) = 0;
+    // Holds count: while any is held, the view keeps up with the nodes but neither lays itself out
+    // nor draws; it does both once when the last hold is let go. The tree holds it while it is
+    // built and while a folder section is read, when every node is expanded and collapsed again.
+    virtual void HoldDrawing(bool hold) = 0;
 };
 
 // The main window's side of the tree: status texts, the wait cursor, the document's modified
@@ -237,9 +241,10 @@ public:
 
     // Reading a folder section: the node for a stored record under `parent` (none when the parent
     // was not restored), or none when the record is to be read and dropped with its children.
-    void BeginFolderSection() { skipAll_ = false; }
-    // The section has been read: what was listed for restoring stored files is let go.
-    void EndFolderSection() { DropStoredFileList(); }
+    void BeginFolderSection();
+    // The section has been read: what was listed for restoring stored files is let go. (A reading
+    // that fails builds the tree again, which ends the section too.)
+    void EndFolderSection();
     FolderNode* RestoreStoredNode(FolderNode* parent, const std::u16string& name, bool isFile,
                                   IFindFolderPrompt& prompt);
     bool StoredNodeMissing() const { return storedNodeMissing_; }
@@ -281,6 +286,9 @@ private:
     // A stored file's node, from the listing of its folder's files made once for all of them.
     FolderNode* RestoreStoredFile(FolderNode& parent, const std::u16string& name);
     void DropStoredFileList();
+    void HoldView(bool hold);
+    // Lets go of the folder section's hold on the view, when there is one.
+    void ReleaseSectionHold();
     void PropagateFrom(FolderNode& node, std::uint16_t user, AttrPair passed);
     FolderNode* FindChild(const FolderNode& parent, std::u16string_view name) const;
     // Whether a file node of that name (ignoring case) is among the parent's children.
@@ -314,6 +322,8 @@ private:
     bool populatingComputer_ = false;
     bool storedNodeMissing_ = false;
     bool skipAll_ = false;
+    // The view's drawing is held for the folder section being read.
+    bool sectionHeld_ = false;
 };
 
 // Shows the wait cursor for its lifetime.

@@ -235,8 +235,11 @@ TEST_F(FolderTreeTest, PresetSystemFolders) {
     EXPECT_EQ(t.FindNode(u"C:\\Windows\\System32", false)->Item().GetUserAttr(0), (AttrPair{1, 1}));
     EXPECT_EQ(t.FindNode(u"C:\\Program Files\\Quorvane", false)->Item().GetUserAttr(0), (AttrPair{2, 1}));
     EXPECT_GE(host.modified, 1);
-    // The drives were read, and so were the folders of the fixed drive.
+    // The drives were read, and so were the folders of the fixed drive, while the view was held.
     EXPECT_NE(t.FindNode(u"C:\\Data", false), nullptr);
+    EXPECT_GT(view.inserted, 1);
+    EXPECT_EQ(view.insertedWhileHeld, view.inserted);
+    EXPECT_EQ(view.holds, 0) << "the view draws the built tree";
     EXPECT_FALSE(t.Computer()->Expanded());
     EXPECT_EQ(t.FindNode(u"C:\\Program Files\\Quorvane", false)->Item().EffectiveAccess(), AccessReadOnly);
 }

@@ -648,13 +648,29 @@ TEST_F(QvaTest, MissingFolderIsSkippedWithItsSubtreeAndTheRestLoads) {
     MemoryShellNamespace other;
     AddStandardDrives(other);
     FolderTree fresh(other, treeHost, options, SystemVersion{true, false});
+    RecordingView view;
+    fresh.SetView(&view);
     fresh.BuildTree();
+    // The view is held while the folder section is read, but not while a question is open.
+    struct SeeingPrompt : ScriptedFindFolder {
+        const RecordingView* view = nullptr;
+        std::vector<int> holds;
+        FindFolderAnswer Ask(const std::u16string& path, bool isFile) override {
+            holds.push_back(view->holds);
+            return ScriptedFindFolder::Ask(path, isFile);
+        }
+    } seeing;
+    seeing.view = &view;
     QvaParts p{header, users, fresh, filters, trusted, blockA, blockB, folderBlock};
     ArchiveReader ar(bytes);
-    ReadQva(ar, p, QvaReadServices{prompts, findFolder, readHost, SystemVersion{true, false}});
-    ASSERT_EQ(findFolder.asked.size(), 1u);  // the subtree is dropped without questions
-    EXPECT_EQ(findFolder.asked[0].first, u"C:\\Gone");
-    EXPECT_FALSE(findFolder.asked[0].second);
+    const int insertedBefore = view.inserted;
+    ReadQva(ar, p, QvaReadServices{prompts, seeing, readHost, SystemVersion{true, false}});
+    EXPECT_EQ(seeing.holds, std::vector<int>{0});
+    EXPECT_EQ(view.holds, 0);
+    EXPECT_GT(view.insertedWhileHeld, insertedBefore) << "the section's nodes came while it was held";
+    ASSERT_EQ(seeing.asked.size(), 1u);  // the subtree is dropped without questions
+    EXPECT_EQ(seeing.asked[0].first, u"C:\\Gone");
+    EXPECT_FALSE(seeing.asked[0].second);
     EXPECT_TRUE(fresh.StoredNodeMissing());
     ASSERT_NE(fresh.FindNode(u"C:\\Data", false), nullptr);
     EXPECT_EQ(fresh.FindNode(u"C:\\Data", false)->Item().GetUserAttr(0), (AttrPair{2, 0}));
@@ -724,9 +740,12 @@ TEST_F(QvaTest, ReadingGivesEveryNodeTheValuesOfAWholeTreeWalk) {
 TEST_F(QvaTest, TruncationAtEveryByteIsAnErrorAndLeavesNoTree) {
     FillDocument();
     const auto bytes = Write();
+    RecordingView view;
+    tree.SetView(&view);
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_THROW(Read(cut), ArchiveError) << "cut at " << n;
+        ASSERT_EQ(view.holds, 0) << "the view draws again after a failed read, cut at " << n;
         // No half-read tree: nothing configured is left.
         const FolderNode* root = tree.Computer();
         for (const auto& drive : root->Children())

@@ -105,6 +105,7 @@ void CAdminViewFolders::NodeInserted(FolderNode& node, std::size_t index) {
 void CAdminViewFolders::Forget(FolderNode& node) {
     for (const auto& child : node.Children()) Forget(*child);
     items_.erase(&node);
+    expansionsHeld_.erase(&node);
 }
 
 void CAdminViewFolders::NodeDeleting(FolderNode& node) {
@@ -138,6 +139,10 @@ void CAdminViewFolders::NodeChanged(FolderNode& node, unsigned changes) {
         TreeView_SetItem(tree_, &tvi);
     }
     if ((changes & NodeExpandedChanged) && !fromControl_) {
+        if (holds_ > 0) {
+            expansionsHeld_.insert(&node);
+            return;
+        }
         FlagGuard guard(fromControl_);
         TreeView_Expand(tree_, item, node.Expanded() ? TVE_EXPAND : TVE_COLLAPSE);
     }
@@ -151,6 +156,29 @@ void CAdminViewFolders::SelectionChanged(FolderNode* node) {
 
 void CAdminViewFolders::EnsureVisible(FolderNode& node) {
     if (HTREEITEM item = ItemOf(node)) TreeView_EnsureVisible(tree_, item);
+}
+
+void CAdminViewFolders::HoldDrawing(bool hold) {
+    if (!tree_) return;
+    if (hold) {
+        if (holds_++ == 0) SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
+    } else if (holds_ > 0 && --holds_ == 0) {
+        ApplyHeldExpansions();
+        SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(tree_, nullptr, TRUE);
+    }
+}
+
+void CAdminViewFolders::ApplyHeldExpansions() {
+    FlagGuard guard(fromControl_);
+    for (const FolderNode* node : expansionsHeld_) {
+        HTREEITEM item = ItemOf(*node);
+        if (!item) continue;
+        const bool shown = (TreeView_GetItemState(tree_, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        if (shown != node->Expanded())
+            TreeView_Expand(tree_, item, node->Expanded() ? TVE_EXPAND : TVE_COLLAPSE);
+    }
+    expansionsHeld_.clear();
 }
 
 HMENU CAdminViewFolders::BuildContextMenu() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "framework/win/View_win.h"
 #include "platform/Strings.h"
@@ -50,6 +51,7 @@ public:
     void NodeChanged(FolderNode& node, unsigned changes) override;
     void SelectionChanged(FolderNode* node) override;
     void EnsureVisible(FolderNode& node) override;
+    void HoldDrawing(bool hold) override;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -71,6 +73,12 @@ private:
     // Set while the control itself expands, collapses or selects, so that the model's
     // announcement of the same change is not applied a second time.
     bool fromControl_ = false;
+    int holds_ = 0;
+    // Nodes expanded or collapsed while drawing was held: the control follows when the hold ends,
+    // where the node ended up different from what it shows (expanding an item makes the control
+    // scroll, even while it does not draw).
+    std::unordered_set<const FolderNode*> expansionsHeld_;
+    void ApplyHeldExpansions();
 };
 
 }  // namespace qv

@@ -49,6 +49,7 @@ public:
     void NodeInserted(FolderNode& node, std::size_t index) override {
         EXPECT_EQ(node.Index(), index);
         ++inserted;
+        if (holds > 0) ++insertedWhileHeld;
     }
     void NodeDeleting(FolderNode&) override { ++deleted; }
     void NodeChanged(FolderNode&, unsigned changes) override {
@@ -56,8 +57,16 @@ public:
     }
     void SelectionChanged(FolderNode* node) override { selected = node; }
     void EnsureVisible(FolderNode& node) override { shown = &node; }
+    void HoldDrawing(bool hold) override {
+        EXPECT_TRUE(hold || holds > 0) << "a hold let go that was not taken";
+        holds += hold ? 1 : -1;
+        ++holdChanges;
+    }
 
+    int holds = 0;  // the holds on drawing now
+    int holdChanges = 0;
     int inserted = 0;
+    int insertedWhileHeld = 0;
     int deleted = 0;
     int redrawn = 0;
     FolderNode* selected = nullptr;
