@@ -7,9 +7,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/win/WinStr.h"
 #include "platform/win/Helper_win.h"
@@ -112,36 +114,60 @@ void End(PROCESS_INFORMATION& pi) {
     CloseHandle(pi.hProcess);
 }
 
-TEST(StartupBench, DISABLED_ToAnIdleMainWindowAgainstNotepad) {
-    PrefixState prefix;
-    prefix.RunBefore();
-    PROCESS_INFORMATION notepad{};
-    const double notepadSeconds =
-        TimeToWindow(L"notepad.exe", notepad, [](DWORD pid) { return VisibleWindowOf(pid, L"Notepad"); });
-    End(notepad);
-
-    // The master password is part of every start; the time spent typing it is left out.
+// One start of the program to an idle main window; the time spent typing the master password is
+// left out. The window is closed again.
+double ProgramStart(PrefixState& prefix) {
     LARGE_INTEGER begin, gateShown;
     QueryPerformanceCounter(&begin);
     ProgramProcess program(prefix);
-    ASSERT_TRUE(program.Started());
+    if (!program.Started()) return -1;
     HWND gate = program.WaitForGate(30000, 1);
     QueryPerformanceCounter(&gateShown);
-    ASSERT_NE(gate, nullptr);
+    if (!gate) return -1;
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
     ProgramProcess::AnswerGate(gate);
     HWND main = program.WaitForMainWindow(30000, 1);
     QueryPerformanceCounter(&end);
-    ASSERT_NE(main, nullptr);
-    const double programSeconds = Seconds(begin, gateShown) + Seconds(start, end);
+    if (!main) return -1;
     program.Close(main);
-    std::printf(
-        "start-up: Quorva64.exe %.3f s to an idle main window, notepad %.3f s to a visible window, "
-        "ratio %.2f\n",
-        programSeconds, notepadSeconds, programSeconds / notepadSeconds);
-    RecordProperty("program_seconds", std::to_string(programSeconds));
-    RecordProperty("notepad_seconds", std::to_string(notepadSeconds));
+    return Seconds(begin, gateShown) + Seconds(start, end);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Rounds of notepad and the program, one after the other. The first start after the prefix is
+// made creates the default document; the later ones open it as the active file, as every start
+// after the first does.
+TEST(StartupBench, DISABLED_ToAnIdleMainWindowAgainstNotepad) {
+    constexpr int kRounds = 7;
+    PrefixState prefix;
+    prefix.RunBefore();
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        PROCESS_INFORMATION notepad{};
+        const double notepadSeconds =
+            TimeToWindow(L"notepad.exe", notepad, [](DWORD pid) { return VisibleWindowOf(pid, L"Notepad"); });
+        End(notepad);
+        const double programSeconds = ProgramStart(prefix);
+        ASSERT_GT(programSeconds, 0) << "round " << round;
+        const double ratio = programSeconds / notepadSeconds;
+        std::printf(
+            "start-up %d (%s): Quorva64.exe %.3f s to an idle main window, notepad %.3f s to a visible "
+            "window, ratio %.2f\n",
+            round, round == 0 ? "default document created" : "active document opened", programSeconds,
+            notepadSeconds, ratio);
+        if (round == 0)
+            RecordProperty("first_ratio", std::to_string(ratio));
+        else
+            ratios.push_back(ratio);
+    }
+    std::printf("start-up with the active document: median ratio %.2f, best %.2f\n", Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()));
+    RecordProperty("median_ratio", std::to_string(Median(ratios)));
 }
 
 }  // namespace
