@@ -282,6 +282,45 @@ TEST_F(MainFrameWindow, FoldersViewShowsTheTreeAndHiddenFoldersTurnGreyAndBold) 
     RemoveDirectoryW(folder.c_str());
 }
 
+// While the tree holds the view's drawing, expansions wait; when the hold ends the control shows
+// what the nodes ended up as, and nodes deleted meanwhile are not touched.
+TEST_F(MainFrameWindow, ExpansionsWhileDrawingIsHeldAreShownWhenItIsLetGo) {
+    FolderTree& model = frame->Model().tree;
+    CAdminViewFolders& view = *frame->FoldersView();
+    HWND tree = view.Tree();
+    auto shownExpanded = [&](FolderNode& node) {
+        return (TreeView_GetItemState(tree, view.ItemOf(node), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    };
+    FolderNode* c = model.FindNode(u"C:", true);
+    FolderNode* windows = model.FindNode(u"C:\\windows", true);
+    ASSERT_TRUE(c && windows);
+    model.Collapse(*windows);
+    model.Collapse(*c);
+    ASSERT_FALSE(shownExpanded(*c));
+
+    view.HoldDrawing(true);
+    model.Expand(*c);
+    model.Expand(*windows);
+    model.Collapse(*windows);
+    EXPECT_FALSE(shownExpanded(*c)) << "not while held";
+    view.HoldDrawing(true);
+    view.HoldDrawing(false);
+    EXPECT_FALSE(shownExpanded(*c)) << "holds count";
+    view.HoldDrawing(false);
+    EXPECT_TRUE(shownExpanded(*c));
+    EXPECT_FALSE(shownExpanded(*windows));
+    EXPECT_TRUE(c->Expanded());
+
+    // The nodes expanded while held go with a new tree before the hold ends.
+    view.HoldDrawing(true);
+    model.Expand(*model.FindNode(u"C:\\windows", true));
+    model.BuildTree();
+    view.HoldDrawing(false);
+    FolderNode* computer = model.Computer();
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(shownExpanded(*computer), computer->Expanded());
+}
+
 TEST_F(MainFrameWindow, ToolbarLayoutsAndSizes) {
     CMainTB& bar = frame->ToolBar();
     const FrameBarSpec& spec = MainToolbarSpec();
