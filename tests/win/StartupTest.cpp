@@ -32,6 +32,14 @@ DialogScript::Step ExpectBox(std::u16string fragment, int button) {
     };
 }
 
+// Keeps the message's text in `said` and confirms the message.
+DialogScript::Step KeepTextAndConfirm(std::u16string& said) {
+    return [&said](HWND d) {
+        said = DialogScript::MessageText(d);
+        PressButton(d, IDOK);
+    };
+}
+
 DialogScript::Step SetNewMasterPassword(std::u16string password) {
     return [password](HWND d) {
         EXPECT_EQ(WindowText(d), u"Master Password");
@@ -229,10 +237,7 @@ TEST(Startup, ACommandLineFileThatCannotBeOpenedEndsStartUpAfterSayingWhy) {
     DialogScript script;
     script.Then(TypeMasterPassword());
     std::u16string said;
-    script.Then([&said](HWND d) {
-        said = DialogScript::MessageText(d);
-        PressButton(d, IDOK);
-    });
+    script.Then(KeepTextAndConfirm(said));
     Started run;
     run.app->SetCommandLine(u"Quorva64.exe C:\\qv-no-such-folder\\none.qva");
     EXPECT_FALSE(run.app->InitInstance());
@@ -256,10 +261,7 @@ TEST(Startup, AnActiveFileThatCannotBeOpenedLeavesAWholeNewDocument) {
     DialogScript script;
     script.Then(TypeMasterPassword());
     std::u16string said;
-    script.Then([&said](HWND d) {
-        said = DialogScript::MessageText(d);
-        PressButton(d, IDOK);
-    });
+    script.Then(KeepTextAndConfirm(said));
     Started run;
     const bool started = run.app->InitInstance();
     CloseHandle(held);
