@@ -29,6 +29,17 @@ std::u16string ToUpperAsciiCopy(std::u16string_view s) {
     return out;
 }
 
+std::u16string OneLine(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        out.push_back(c == u'\r' || c == u'\n' ? u' ' : c);
+    }
+    return out;
+}
+
 std::string ToUtf8(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());

@@ -21,6 +21,10 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
 std::u16string ToUpperAsciiCopy(std::u16string_view s);
 
+// The text on one line, for a list cell, which cannot show a line break: each break (CR LF, a
+// lone CR or a lone LF) becomes one space. The stored text keeps its breaks.
+std::u16string OneLine(std::u16string_view text);
+
 // UTF-8 <-> UTF-16. Lone surrogates become U+FFFD in UTF-8 (display only; never for storage).
 std::string ToUtf8(std::u16string_view s);
 std::u16string FromUtf8(std::string_view s);

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "framework/Document.h"
+#include "base/Text.h"
 #include "base/win/WinStr.h"
 #include "lists/FilterListCommands.h"
 #include "tree/win/Artwork_win.h"
@@ -72,9 +73,11 @@ void CAdminViewFilters::SetRowTexts(std::size_t position) {
     item.iItem = static_cast<int>(position);
     item.iImage = row->Icon();
     ListView_SetItem(list_, &item);
-    for (int column = 0; column < int(kFilterColumns); ++column)
-        ListView_SetItemText(list_, static_cast<int>(position), column,
-                             const_cast<wchar_t*>(W(row->texts[static_cast<std::size_t>(column)])));
+    // Masks and comments may hold line breaks, which a cell cannot show.
+    for (int column = 0; column < int(kFilterColumns); ++column) {
+        const std::u16string shown = OneLine(row->texts[static_cast<std::size_t>(column)]);
+        ListView_SetItemText(list_, static_cast<int>(position), column, const_cast<wchar_t*>(W(shown)));
+    }
 }
 
 void CAdminViewFilters::RowInserted(std::size_t position) {

@@ -20,6 +20,21 @@ TEST(Text, Utf8RoundTripAndLoneSurrogate) {
     EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
 }
 
+TEST(Text, OneLineTurnsEachLineBreakIntoOneSpace) {
+    const struct {
+        std::u16string_view in, out;
+    } cases[] = {
+        {u"", u""},
+        {u"*.doc", u"*.doc"},
+        {u"*.doc\r\n*.xls", u"*.doc *.xls"},
+        {u"a\rb\nc", u"a b c"},
+        {u"a\n\rb", u"a  b"},         // LF CR is two breaks
+        {u"a\r\n\r\nb\r\n", u"a  b "},  // an empty line stays visible as a wider gap
+        {u"\r", u" "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OneLine(c.in), c.out) << ToUtf8(c.in);
+}
+
 TEST(Text, PlaceholdersFillInOrderAndIgnoreMissing) {
     EXPECT_EQ(FormatPlaceholders(u"Enter an integer between %1 and %2.", {u"0", u"32000"}),
               u"Enter an integer between 0 and 32000.");

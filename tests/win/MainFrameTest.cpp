@@ -192,6 +192,24 @@ TEST_F(MainFrameWindow, FiltersViewShowsEightColumnsAndTheAccessIcons) {
     ASSERT_EQ(std::size_t(ListView_GetItemCount(list)), rows);
     EXPECT_FALSE(doc->IsModified()) << "the first default filters leave the document unmodified";
 
+    // Masks and comments with line breaks show on one line; the filter keeps its breaks.
+    {
+        FilterTexts texts = frame->Model().filters.GetFilterRow(0)->texts;
+        texts[ColComments] = u"first line\r\nsecond line";
+        texts[1] = u"*.doc\r\n*.xls";
+        ASSERT_TRUE(frame->Model().filters.SetFilterRow(false, 0, nullptr, texts));
+        const struct {
+            int column;
+            const wchar_t* shown;
+        } cells[] = {{int(ColComments), L"first line second line"}, {1, L"*.doc *.xls"}};
+        for (const auto& cell : cells) {
+            wchar_t shown[64] = {};
+            ListView_GetItemText(list, 0, cell.column, shown, 64);
+            EXPECT_STREQ(shown, cell.shown);
+        }
+        EXPECT_EQ(frame->Model().filters.GetFilterRow(0)->texts[ColComments], u"first line\r\nsecond line");
+    }
+
     Command(ID_VIEW_FILTERS);
     frame->Model().filters.SelectFilter(0, false);
     Command(ID_PROTECT_NO_ACCESS);
