@@ -36,6 +36,18 @@ bool CAdminViewFilters::Create(FrameWnd& frame, unsigned paneId, bool visible) {
                             0, 0, 0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!list_) return false;
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT);
+    // The columns come with the list, whatever fills it first: the default filters or a read
+    // document's own.
+    for (int column = 0; column < int(kFilterColumns); ++column) {
+        const std::u16string heading = strings_.Get(IDS_COLUMN_FILTER + static_cast<unsigned>(column));
+        LVCOLUMNW c{};
+        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        c.fmt = LVCFMT_LEFT;
+        c.cx = widths_[static_cast<std::size_t>(column)];
+        c.pszText = const_cast<wchar_t*>(W(heading));
+        c.iSubItem = column;
+        if (ListView_InsertColumn(list_, column, &c) != column) return false;
+    }
     // The list shares the image list; the view deletes it.
     icons_ = LoadStripImageList(IDB_FILTER_ACCESS, IDB_FILTER_ACCESS_2X, 16, kAccessImages, RGB(0, 0, 255));
     ListView_SetImageList(list_, icons_, LVSIL_SMALL);
@@ -61,7 +73,8 @@ bool CAdminViewFilters::PreTranslateMessage(MSG& msg) {
 }
 
 void CAdminViewFilters::SaveColumnWidths() {
-    if (!list_) return;
+    // Widths are read only from columns that are there: a missing one would read as 0.
+    if (!list_ || Header_GetItemCount(ListView_GetHeader(list_)) != int(kFilterColumns)) return;
     for (int i = 0; i < int(kFilterColumns); ++i) widths_[i] = ListView_GetColumnWidth(list_, i);
 }
 
@@ -104,23 +117,9 @@ void CAdminViewFilters::ColumnsReset(bool resetWidths) {
     ListView_DeleteAllItems(list_);
     fromModel_ = false;
     if (resetWidths) widths_.fill(100);
-    // The headings stay; only the widths go back to the kept ones.
-    HWND header = ListView_GetHeader(list_);
-    if (header && Header_GetItemCount(header) == int(kFilterColumns)) {
-        for (int column = 0; column < int(kFilterColumns); ++column)
-            ListView_SetColumnWidth(list_, column, widths_[static_cast<std::size_t>(column)]);
-        return;
-    }
-    for (int column = 0; column < int(kFilterColumns); ++column) {
-        const std::u16string heading = strings_.Get(IDS_COLUMN_FILTER + static_cast<unsigned>(column));
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        c.fmt = LVCFMT_LEFT;
-        c.cx = widths_[static_cast<std::size_t>(column)];
-        c.pszText = const_cast<wchar_t*>(W(heading));
-        c.iSubItem = column;
-        ListView_InsertColumn(list_, column, &c);
-    }
+    // The headings stay (they came with the list); only the widths go back to the kept ones.
+    for (int column = 0; column < int(kFilterColumns); ++column)
+        ListView_SetColumnWidth(list_, column, widths_[static_cast<std::size_t>(column)]);
 }
 
 void CAdminViewFilters::SelectionChanged(std::optional<std::size_t> position, bool showView) {

@@ -125,6 +125,23 @@ TEST(Startup, AFirstStartAsksTheFirstRunQuestionsOnceAndKeepsProtectionOff) {
     ASSERT_TRUE(run.app->InitInstance()) << run.app->LastStartup().endedAtStep;
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(script.unscripted, 0) << (script.seen.empty() ? "" : ToUtf8Name(script.seen.back()));
+
+    // The usual start reads the active document: its filters show in the eight columns, at the
+    // kept widths, and closing keeps those widths.
+    CMainFrame* frame = run.app->Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(run.app->Document()->PathName(), prefix.InFolder(prefix.QvaFolder(), u"My Restrictions.QVA"));
+    HWND list = frame->FiltersView()->List();
+    ASSERT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 8);
+    const auto kept = run.app->Options().columnWidths;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_GT(kept[std::size_t(i)], 0) << i;
+        EXPECT_EQ(ListView_GetColumnWidth(list, i), kept[std::size_t(i)]) << i;
+    }
+    EXPECT_GT(frame->Model().filters.Count(), 0u);
+    EXPECT_EQ(std::size_t(ListView_GetItemCount(list)), frame->Model().filters.Count());
+    SendMessageW(frame->Hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.app->Options().columnWidths, kept);
 }
 
 TEST(Startup, ProtectionLeftOnIsSwitchedOffWhileTheProgramRuns) {
