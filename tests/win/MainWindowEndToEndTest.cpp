@@ -158,6 +158,17 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         EXPECT_EQ(LOWORD(SendMessageW(GetDlgItem(main, ID_VIEW_TOOLBAR), TB_GETBUTTONSIZE, 0, 0)), 39)
             << "the large toolbar stays";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, ID_VIEW_USER_LIST))) << "the user list stays shown";
+        // The filters of the document read at this start show in their columns.
+        HWND list = nullptr;
+        for (HWND v = FindWindowExW(main, nullptr, L"QuorvaView", nullptr); v && !list;
+             v = FindWindowExW(main, v, L"QuorvaView", nullptr))
+            list = ChildOfClass(v, WC_LISTVIEWW);
+        ASSERT_NE(list, nullptr);
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 8);
+        for (int column = 0; column < 8; ++column)
+            EXPECT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0), 0) << "column " << column;
+        EXPECT_GT(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
         EXPECT_TRUE(program.Close());
     }
     RemoveDirectoryW(folder.c_str());
