@@ -127,7 +127,7 @@ void StatusBar::SetPaneWidth(std::size_t index, int width) {
 }
 
 int StatusBar::Height() const {
-    if (!hwnd_ || !IsWindowVisible(hwnd_)) return 0;
+    if (!BarShown(hwnd_)) return 0;
     RECT rc{};
     GetWindowRect(hwnd_, &rc);
     return rc.bottom - rc.top;

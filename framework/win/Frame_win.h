@@ -16,6 +16,12 @@ namespace qv {
 class Document;
 class View;
 
+// A bar's own shown state (its WS_VISIBLE style), which holds also while the frame is still
+// hidden: a layout made then must give a shown bar its room.
+inline bool BarShown(HWND bar) {
+    return bar && (GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 // The status bar: pane 0 shows messages; the other panes show texts kept up to date by their
 // update handlers at idle time.
 class StatusBar {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/win/WinStr.h"
+#include "framework/win/Frame_win.h"
 #include "res/resource.h"
 #include "tree/win/Artwork_win.h"
 
@@ -278,7 +279,7 @@ void CMainTB::UpdateButtons(CmdTarget& router) {
 }
 
 int CMainTB::Height() const {
-    if (!hwnd_ || !IsWindowVisible(hwnd_)) return 0;
+    if (!BarShown(hwnd_)) return 0;
     SIZE size{};
     SendMessageW(hwnd_, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
     const DWORD buttonSize = static_cast<DWORD>(SendMessageW(hwnd_, TB_GETBUTTONSIZE, 0, 0));

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "base/win/WinStr.h"
+#include "framework/win/Frame_win.h"
 #include "res/resource.h"
 
 namespace qv {
@@ -18,6 +19,11 @@ bool CUserListBar::Create(HWND parent, unsigned id) {
     hwnd_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_USER_LIST_BAR), parent,
                                &DialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return false;
+    // The height the template gives it: layouts set the bar's window to it, also one made while
+    // the frame is hidden, so the window's own height cannot tell.
+    RECT rc{};
+    GetWindowRect(hwnd_, &rc);
+    height_ = rc.bottom - rc.top;
     SetWindowLongPtrW(hwnd_, GWLP_ID, static_cast<LONG_PTR>(id));
     ShowWindow(hwnd_, SW_HIDE);
     users_.SetView(this);
@@ -26,10 +32,7 @@ bool CUserListBar::Create(HWND parent, unsigned id) {
 }
 
 int CUserListBar::Height() const {
-    if (!hwnd_ || !IsWindowVisible(hwnd_)) return 0;
-    RECT rc{};
-    GetWindowRect(hwnd_, &rc);
-    return rc.bottom - rc.top;
+    return BarShown(hwnd_) ? height_ : 0;
 }
 
 std::optional<std::uint16_t> CUserListBar::PickedUser() const {

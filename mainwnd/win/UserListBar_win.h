@@ -36,6 +36,7 @@ private:
     UserList& users_;
     std::function<void(POINT)> contextMenu_;
     HWND hwnd_ = nullptr;
+    int height_ = 0;
 };
 
 }  // namespace qv

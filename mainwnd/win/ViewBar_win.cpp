@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/win/WinStr.h"
+#include "framework/win/Frame_win.h"
 #include "mainwnd/FrameBar.h"
 #include "mainwnd/win/ToolBar_win.h"
 #include "res/resource.h"
@@ -59,7 +60,7 @@ bool CViewBar::Create(HWND parent, unsigned id) {
 }
 
 int CViewBar::Width() const {
-    if (!hwnd_ || !IsWindowVisible(hwnd_)) return 0;
+    if (!BarShown(hwnd_)) return 0;
     const DWORD size = static_cast<DWORD>(SendMessageW(hwnd_, TB_GETBUTTONSIZE, 0, 0));
     return std::max<int>(button_, LOWORD(size)) + kMargin;
 }

@@ -514,6 +514,32 @@ TEST_F(MainFrameWindow, CustomizeDialogResetsToTheDefaultLayoutAndSavesOnClosing
     EXPECT_EQ(saved.size(), 2 * MainToolbarSpec().defaultLayout.size());
 }
 
+// Start-up restores the bars before the window first shows.
+TEST_F(MainFrameWindow, ABarShownWhileTheWindowIsHiddenHasItsRoomOnceItShows) {
+    HWND main = frame->Hwnd();
+    ShowWindow(main, SW_HIDE);
+    Command(ID_VIEW_USER_LIST);
+    ASSERT_TRUE(frame->BarVisible(ID_VIEW_USER_LIST));
+    ShowWindow(main, SW_SHOW);
+    RECT placed{};
+    GetWindowRect(main, &placed);
+    SetWindowPos(main, nullptr, 0, 0, placed.right - placed.left + 10, placed.bottom - placed.top + 10,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    auto rectIn = [&](HWND w) {
+        RECT rc{};
+        GetWindowRect(w, &rc);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    const RECT toolbar = rectIn(GetDlgItem(main, ID_VIEW_TOOLBAR));
+    const RECT users = rectIn(frame->UserListBar().Hwnd());
+    EXPECT_GT(users.bottom - users.top, 0);
+    EXPECT_EQ(users.top, toolbar.bottom);
+    EXPECT_EQ(rectIn(frame->FoldersView()->Hwnd()).top, users.bottom) << "the view starts below the user list";
+    RECT combo = rectIn(frame->UserListBar().Combo());
+    EXPECT_LE(combo.bottom, users.bottom) << "the combo box fits in its bar";
+}
+
 TEST_F(MainFrameWindow, BarsShowAndHideAndTabMovesTheFocus) {
     EXPECT_TRUE(frame->BarVisible(ID_VIEW_TOOLBAR));
     EXPECT_FALSE(frame->BarVisible(ID_VIEW_USER_LIST)) << "hidden at first";

@@ -158,6 +158,11 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         EXPECT_EQ(LOWORD(SendMessageW(GetDlgItem(main, ID_VIEW_TOOLBAR), TB_GETBUTTONSIZE, 0, 0)), 39)
             << "the large toolbar stays";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, ID_VIEW_USER_LIST))) << "the user list stays shown";
+        RECT users{}, toolbarRect{};
+        GetWindowRect(GetDlgItem(main, ID_VIEW_USER_LIST), &users);
+        GetWindowRect(GetDlgItem(main, ID_VIEW_TOOLBAR), &toolbarRect);
+        EXPECT_GT(users.bottom - users.top, 0) << "and has its room below the toolbar";
+        EXPECT_EQ(users.top, toolbarRect.bottom);
         // The filters of the document read at this start show in their columns.
         HWND list = nullptr;
         for (HWND v = FindWindowExW(main, nullptr, L"QuorvaView", nullptr); v && !list;
@@ -169,6 +174,10 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         for (int column = 0; column < 8; ++column)
             EXPECT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0), 0) << "column " << column;
         EXPECT_GT(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+        PostMessageW(main, WM_COMMAND, ID_VIEW_FILTERS, 0);
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(list) != 0; }));
+        Sleep(300);
+        ScreenToFile(L"main-restarted-filters.png");
         EXPECT_TRUE(program.Close());
     }
     RemoveDirectoryW(folder.c_str());
