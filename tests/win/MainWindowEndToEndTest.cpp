@@ -158,6 +158,9 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         EXPECT_EQ(LOWORD(SendMessageW(GetDlgItem(main, ID_VIEW_TOOLBAR), TB_GETBUTTONSIZE, 0, 0)), 39)
             << "the large toolbar stays";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, ID_VIEW_USER_LIST))) << "the user list stays shown";
+        SendMessageW(main, WM_NULL, 0, 0);  // start-up is over
+        Sleep(300);
+        ScreenToFile(L"main-restarted.png");
         RECT users{}, toolbarRect{};
         GetWindowRect(GetDlgItem(main, ID_VIEW_USER_LIST), &users);
         GetWindowRect(GetDlgItem(main, ID_VIEW_TOOLBAR), &toolbarRect);
