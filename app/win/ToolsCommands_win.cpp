@@ -150,6 +150,18 @@ bool ToolsCommands::ShowPage(const char16_t* page) {
     return shown;
 }
 
+const char16_t* ToolsCommands::MenuItemPage(const MSG& click) {
+    HWND main = click.hwnd;
+    ReleaseCapture();
+    // The menu loop runs inside; an item chosen in it posts its command.
+    DispatchMessageW(&click);
+    MSG command{};
+    if (PeekMessageW(&command, main, WM_COMMAND, WM_COMMAND, PM_REMOVE) && HIWORD(command.wParam) == 0 &&
+        command.lParam == 0)
+        return ContextHelpPage(HelpTarget::Command, LOWORD(command.wParam));
+    return nullptr;
+}
+
 const char16_t* ToolsCommands::PageAt(POINT screen) const {
     CMainFrame* frame = app_.Frame();
     HWND hit = WindowFromPoint(screen);
@@ -191,8 +203,16 @@ void ToolsCommands::ContextHelp() {
         }
         if (got < 0) break;
         switch (msg.message) {
-            case WM_LBUTTONDOWN:
-            case WM_NCLBUTTONDOWN: {
+            case WM_NCLBUTTONDOWN:
+                if (msg.hwnd == main && msg.wParam == HTMENU) {
+                    // The menu opens as usual; the item chosen in it gets its page instead of
+                    // being carried out.
+                    page = MenuItemPage(msg);
+                    done = true;
+                    break;
+                }
+                [[fallthrough]];
+            case WM_LBUTTONDOWN: {
                 POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
                 if (msg.message == WM_LBUTTONDOWN && msg.hwnd) ClientToScreen(msg.hwnd, &pt);
                 page = PageAt(pt);

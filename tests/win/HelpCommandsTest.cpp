@@ -159,6 +159,36 @@ TEST_F(HelpCommands, ContextHelpOnAToolbarButtonShowsItsCommandsPage) {
               std::vector<std::u16string>{ContextHelpPage(HelpTarget::Command, button.idCommand)});
 }
 
+TEST_F(HelpCommands, ContextHelpOnAMenuItemShowsItsCommandsPageWithoutRunningIt) {
+    HelpPageRecorder help;
+    HWND main = frame->Hwnd();
+    HMENU bar = GetMenu(main);
+    ASSERT_NE(bar, nullptr);
+    // The first item of the first menu, chosen with the keyboard once the click has opened it.
+    const UINT first = GetMenuItemID(GetSubMenu(bar, 0), 0);
+    ASSERT_NE(first, UINT(-1));
+    RECT rc{};
+    ASSERT_TRUE(GetMenuItemRect(main, bar, 0, &rc));
+    std::vector<unsigned> ran;
+    app->OnCommand(first, [&ran, first] { ran.push_back(first); });
+    PostMessageW(main, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    PostMessageW(main, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(main, WM_KEYDOWN, VK_RETURN, 1);
+    Command(ID_CONTEXT_HELP);
+    EXPECT_EQ(help.Pages(), std::vector<std::u16string>{ContextHelpPage(HelpTarget::Command, first)});
+    Pump();
+    EXPECT_TRUE(ran.empty()) << "the chosen command is not carried out";
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // A menu left without a choice ends the help pointer without help.
+    PostMessageW(main, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    Command(ID_CONTEXT_HELP);
+    EXPECT_EQ(help.shown.size(), 1u);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(HelpCommands, TheToolsStartFixedProgramsFromTheWindowsFoldersOverTheMainWindow) {
     std::vector<std::pair<HWND, std::u16string>> started;
     ShellStarter previous = SetShellStarter(
