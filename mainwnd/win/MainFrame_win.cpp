@@ -380,8 +380,7 @@ void CMainFrame::SetToolbarSize(std::uint32_t size) {
 }
 
 bool CMainFrame::BarVisible(unsigned barId) const {
-    HWND bar = GetDlgItem(hwnd_, static_cast<int>(barId));
-    return bar && (GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE);
+    return BarShown(GetDlgItem(hwnd_, static_cast<int>(barId)));
 }
 
 void CMainFrame::ShowBar(unsigned barId, bool show) {
@@ -653,9 +652,7 @@ std::u16string CMainFrame::MessageString(unsigned id) const {
 void CMainFrame::LayoutBars(RECT& rc) {
     for (const BarState& b : bars_) {
         HWND bar = GetDlgItem(hwnd_, static_cast<int>(b.id));
-        if (!bar || b.id == ID_VIEW_STATUS_BAR || b.side == DockSide::Left ||
-            !(GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE))
-            continue;
+        if (b.id == ID_VIEW_STATUS_BAR || b.side == DockSide::Left || !BarShown(bar)) continue;
         const int height = b.id == ID_VIEW_TOOLBAR ? toolbar_->Height() : userListBar_->Height();
         if (b.side == DockSide::Top) {
             MoveWindow(bar, rc.left, rc.top, rc.right - rc.left, height, TRUE);

@@ -115,8 +115,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         EXPECT_EQ(items.Get(target).image, 2) << "still hidden";
 
         // Ctrl+Tab shows the filters.
-        HWND list = ChildOfClass(FindWindowExW(main, view, L"QuorvaView", nullptr), WC_LISTVIEWW);
-        if (!list) list = ChildOfClass(FindWindowExW(main, nullptr, L"QuorvaView", nullptr), WC_LISTVIEWW);
+        HWND list = ViewControl(main, WC_LISTVIEWW);
         ASSERT_NE(list, nullptr);
         EXPECT_FALSE(IsWindowVisible(list));
         SetForegroundWindow(main);
@@ -167,10 +166,7 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         EXPECT_GT(users.bottom - users.top, 0) << "and has its room below the toolbar";
         EXPECT_EQ(users.top, toolbarRect.bottom);
         // The filters of the document read at this start show in their columns.
-        HWND list = nullptr;
-        for (HWND v = FindWindowExW(main, nullptr, L"QuorvaView", nullptr); v && !list;
-             v = FindWindowExW(main, v, L"QuorvaView", nullptr))
-            list = ChildOfClass(v, WC_LISTVIEWW);
+        HWND list = ViewControl(main, WC_LISTVIEWW);
         ASSERT_NE(list, nullptr);
         HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
         EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 8);

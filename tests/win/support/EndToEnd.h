@@ -31,6 +31,15 @@ inline HWND ChildOfClass(HWND parent, const wchar_t* cls) {
     return FindWindowExW(parent, nullptr, cls, nullptr);
 }
 
+// The control of class `cls` in whichever of the main window's views holds one.
+inline HWND ViewControl(HWND main, const wchar_t* cls) {
+    HWND found = nullptr;
+    for (HWND v = FindWindowExW(main, nullptr, L"QuorvaView", nullptr); v && !found;
+         v = FindWindowExW(main, v, L"QuorvaView", nullptr))
+        found = ChildOfClass(v, cls);
+    return found;
+}
+
 // The running program: started, its master password typed, its main window found.
 class Program {
 public:
