@@ -150,11 +150,10 @@ bool ToolsCommands::ShowPage(const char16_t* page) {
     return shown;
 }
 
-const char16_t* ToolsCommands::MenuItemPage(const MSG& click) {
-    HWND main = click.hwnd;
+const char16_t* ToolsCommands::MenuItemPage(HWND main, LPARAM screen) {
     ReleaseCapture();
     // The menu loop runs inside; an item chosen in it posts its command.
-    DispatchMessageW(&click);
+    SendMessageW(main, WM_NCLBUTTONDOWN, HTMENU, screen);
     MSG command{};
     if (PeekMessageW(&command, main, WM_COMMAND, WM_COMMAND, PM_REMOVE) && HIWORD(command.wParam) == 0 &&
         command.lParam == 0)
@@ -203,19 +202,15 @@ void ToolsCommands::ContextHelp() {
         }
         if (got < 0) break;
         switch (msg.message) {
-            case WM_NCLBUTTONDOWN:
-                if (msg.hwnd == main && msg.wParam == HTMENU) {
-                    // The menu opens as usual; the item chosen in it gets its page instead of
-                    // being carried out.
-                    page = MenuItemPage(msg);
-                    done = true;
-                    break;
-                }
-                [[fallthrough]];
-            case WM_LBUTTONDOWN: {
+            case WM_LBUTTONDOWN:
+            case WM_NCLBUTTONDOWN: {
                 POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
                 if (msg.message == WM_LBUTTONDOWN && msg.hwnd) ClientToScreen(msg.hwnd, &pt);
-                page = PageAt(pt);
+                // While the pointer is captured a click on the menu bar comes as a client click.
+                // The menu opens as usual; the item chosen in it gets its page instead of being
+                // carried out.
+                const LPARAM at = MAKELPARAM(pt.x, pt.y);
+                page = SendMessageW(main, WM_NCHITTEST, 0, at) == HTMENU ? MenuItemPage(main, at) : PageAt(pt);
                 done = true;
                 break;
             }

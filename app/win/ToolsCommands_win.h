@@ -54,9 +54,9 @@ private:
     void StartTool(unsigned id);
     HWND MainWindow() const;
     const char16_t* PageAt(POINT screen) const;
-    // Help pointer on the menu bar: opens the menu; the page of the command chosen there, none
-    // when the menu is left without a choice.
-    const char16_t* MenuItemPage(const MSG& click);
+    // Help pointer on the menu bar at `screen`: opens the menu; the page of the command chosen
+    // there, none when the menu is left without a choice.
+    const char16_t* MenuItemPage(HWND main, LPARAM screen);
 
     CAdminApp& app_;
     DialogHelpHandler previousDialogHelp_;

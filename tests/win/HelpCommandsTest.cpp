@@ -171,7 +171,12 @@ TEST_F(HelpCommands, ContextHelpOnAMenuItemShowsItsCommandsPageWithoutRunningIt)
     ASSERT_TRUE(GetMenuItemRect(main, bar, 0, &rc));
     std::vector<unsigned> ran;
     app->OnCommand(first, [&ran, first] { ran.push_back(first); });
-    PostMessageW(main, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    // The pointer is captured: a click on the menu bar comes as a client click above the client area.
+    POINT onMenu{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ScreenToClient(main, &onMenu);
+    ASSERT_LT(onMenu.y, 0);
+    const LPARAM click = MAKELPARAM(onMenu.x, onMenu.y);
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, click);
     PostMessageW(main, WM_KEYDOWN, VK_DOWN, 1);
     PostMessageW(main, WM_KEYDOWN, VK_RETURN, 1);
     Command(ID_CONTEXT_HELP);
@@ -181,7 +186,7 @@ TEST_F(HelpCommands, ContextHelpOnAMenuItemShowsItsCommandsPageWithoutRunningIt)
     EXPECT_EQ(GetCapture(), nullptr);
 
     // A menu left without a choice ends the help pointer without help.
-    PostMessageW(main, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, click);
     PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1);
     PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1);
     Command(ID_CONTEXT_HELP);

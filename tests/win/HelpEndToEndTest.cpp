@@ -1,7 +1,8 @@
 // The help as an administrator meets it in Quorva64.exe running as its own process: Help - User's
 // Guide opens the help viewer with the contents tree of the user's guide, F1 in a dialog opens the
-// viewer on that dialog's page, and Reset the Advisor messages answered with OK says so in the
-// status bar.
+// viewer on that dialog's page, Reset the Advisor messages answered with OK says so in the
+// status bar, and a menu command chosen with the Shift+F1 help pointer opens its page instead of
+// running.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -124,6 +125,33 @@ TEST(HelpEndToEnd, TheUsersGuideShowsItsContentsAndF1InADialogOpensItsPage) {
         << ToUtf8(StatusText(status, program.Process()));
     Sleep(1000);  // the desktop repaints where the box was
     Screenshot(L"help-advisor-reset.png");
+
+    // Shift+F1, then File - New chosen with the help pointer: the page of New opens, and the
+    // document stays as it was.
+    const std::u16string title = WindowText(main);
+    SetForegroundWindow(main);
+    Sleep(300);
+    RunHostTool(L"/usr/bin/xdotool key shift+F1");
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &gui) && gui.hwndCapture == main; }))
+        << "Shift+F1 takes the pointer for help";
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    SetCursorPos(origin.x + 12, origin.y - GetSystemMetrics(SM_CYMENU) / 2);
+    Sleep(200);
+    RunHostTool(L"/usr/bin/xdotool click 1");
+    ASSERT_TRUE(WaitFor([&] { return TopWindowOf(pid, L"#32768") != nullptr; }))
+        << "the click on the menu bar opens the menu";
+    Sleep(500);
+    Screenshot(L"help-context-menu.png");
+    RunHostTool(L"/usr/bin/xdotool key Down Return");
+    ASSERT_TRUE(WaitFor([&] { return (viewer = TopWindowOf(pid, L"HH Parent")) != nullptr; }))
+        << "the chosen menu item opens its help page";
+    EXPECT_EQ(WindowText(main), title) << "New is not carried out";
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(viewer); }));
     EXPECT_TRUE(program.Close());
 }
 
