@@ -39,15 +39,25 @@ REG
 
 qv_display_start() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number to the file once it accepts
+  # connections: guessing a number from lock files races with other servers and can attach to
+  # one whose socket is not visible here.
+  local numfile n
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   QV_XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$numfile" 2>/dev/null)
+    if [ -n "$n" ] && [ "$(wc -l <"$numfile")" -ge 1 ]; then
+      rm -f "$numfile"
+      export DISPLAY=":$n"
+      xdpyinfo >/dev/null 2>&1 && return 0
+      break
+    fi
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
+  rm -f "$numfile"
   echo "error: the virtual display did not start" >&2
   return 1
 }
