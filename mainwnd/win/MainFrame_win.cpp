@@ -120,9 +120,12 @@ public:
         frame_.NewContents();
     }
     void SetSourcePath(const std::u16string& path) override { frame_.readingPath_ = path; }
-    // Reading fills every part, or starts them over as a new document when it fails.
+    // Reading fills every part, or starts them over as a new document when it fails. A document
+    // read before the folders view's first initial update (a file named on the command line)
+    // needs the filters view first, or that update would start the filters and users over.
     void Load(ArchiveReader& ar) override {
         frame_.contents_ = Contents::Filled;
+        frame_.CreateFiltersView();
         QvaDocumentContent::Load(ar);
     }
 

@@ -43,7 +43,8 @@ inline HWND ViewControl(HWND main, const wchar_t* cls) {
 // The running program: started, its master password typed, its main window found.
 class Program {
 public:
-    explicit Program(PrefixState& prefix) : process_(prefix) {
+    // `arguments` follow the program's quoted path on its command line.
+    explicit Program(PrefixState& prefix, const std::wstring& arguments = L"") : process_(prefix, arguments) {
         if (!process_.Started()) return;
         HWND gate = process_.WaitForGate();
         if (!gate) return;
