@@ -54,8 +54,13 @@ bool ProtectionControl::ToggleProtection() {
 }
 
 bool ProtectionControl::AskProtectionAtExit() {
+    CloseAttempt attempt(state_, host_);
+    return attempt.Ends(AskExitQuestions(attempt));
+}
+
+bool ProtectionControl::AskExitQuestions(CloseAttempt& attempt) {
     host_.CloseSplash();
-    if (host_.AdvisorMessage(IDP_ADV_CHECK_AT_EXIT, 5, 0) == 0) host_.SkipAllAdvisorMessages();
+    if (host_.AdvisorMessage(IDP_ADV_CHECK_AT_EXIT, 5, 0) == 0) attempt.SkipAdvisor();
     if (host_.ReadAdminPW() == 0 && host_.AdvisorMessage(IDP_ADV_NO_MASTER_PASSWORD, 0, 0) != 0) {
         host_.PostCommand(ID_MASTER_PASSWORD);
         return false;
@@ -70,7 +75,7 @@ bool ProtectionControl::AskProtectionAtExit() {
     if (!host_.ShowDlgEnableProtection(fields)) return false;
     host_.SetStartWithWindows(fields.startWithWindows);
     if (!fields.enableAtExit) SetProtection(false);
-    state_.enableAtExit = fields.enableAtExit;
+    attempt.SetEnableAtExit(fields.enableAtExit);
     if (state_.protectionOn || state_.enableAtExit || fields.startWithWindows)
         host_.AdvisorMessage(IDP_ADV_BACKUP_REMINDER, 4, 0);
     return host_.AdvisorMessage(IDP_ADV_SAFE_MODE, 3, 1) != 0;

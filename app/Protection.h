@@ -50,8 +50,9 @@ public:
     virtual void SetStartWithWindows(bool on) = 0;
     virtual bool ShowDlgEnableProtection(EnableProtectionFields& fields) = 0;
     virtual int AdvisorMessage(unsigned id, int type, int def) = 0;
-    // DlgAdvisor::bSkipAll: the advisor's further messages are skipped.
-    virtual void SkipAllAdvisorMessages() = 0;
+    // DlgAdvisor::bSkipAll: while set, the advisor's further messages are skipped.
+    virtual bool AdvisorSkipsAll() = 0;
+    virtual void SetAdvisorSkipsAll(bool skip) = 0;
     virtual std::uint32_t ReadAdminPW() = 0;
     virtual void CloseSplash() = 0;
     // The page the Settings dialog opens on.
@@ -62,6 +63,40 @@ public:
     virtual void Message(unsigned style, unsigned id) = 0;
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
+};
+
+// One attempt to close the main window. What its questions decide holds for the rest of that
+// attempt only: the advisor's further messages skipped after the consistency check was declined,
+// and whether protection is enabled at exit. An attempt that is given up (a question keeps the
+// window open) leaves both as they were before it, so that a later warning is not answered for
+// the administrator and a later close decides afresh.
+class CloseAttempt {
+public:
+    CloseAttempt(AppState& state, IProtectionHost& host)
+        : state_(state), host_(host), skipAll_(host.AdvisorSkipsAll()), enableAtExit_(state.enableAtExit) {}
+    ~CloseAttempt() {
+        if (closes_) return;
+        host_.SetAdvisorSkipsAll(skipAll_);
+        state_.enableAtExit = enableAtExit_;
+    }
+    CloseAttempt(const CloseAttempt&) = delete;
+    CloseAttempt& operator=(const CloseAttempt&) = delete;
+
+    // The advisor skips its further messages from now on, for this attempt.
+    void SkipAdvisor() { host_.SetAdvisorSkipsAll(true); }
+    void SetEnableAtExit(bool enable) { state_.enableAtExit = enable; }
+    // The window closes: what the attempt decided stays. Returns `closes`.
+    bool Ends(bool closes) {
+        closes_ = closes;
+        return closes;
+    }
+
+private:
+    AppState& state_;
+    IProtectionHost& host_;
+    const bool skipAll_;
+    const bool enableAtExit_;
+    bool closes_ = false;
 };
 
 class ProtectionControl {
@@ -89,6 +124,7 @@ public:
 
 private:
     bool PrepareToEnable();
+    bool AskExitQuestions(CloseAttempt& attempt);
 
     AppState& state_;
     IProtectionHost& host_;

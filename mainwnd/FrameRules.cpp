@@ -44,6 +44,10 @@ FocusTarget FocusSwitchTarget(bool someWindowHasFocus, bool focusOnUserList, boo
                                                                      : FocusTarget::View;
 }
 
+bool CtrlHeldForClosing(bool ctrlDown, bool altDown) {
+    return ctrlDown && !altDown;
+}
+
 std::vector<BarState> DefaultBarStates(bool withViewBar) {
     std::vector<BarState> bars{{ID_VIEW_TOOLBAR, true, DockSide::Top},
                                {ID_VIEW_USER_LIST, false, DockSide::Top},

@@ -30,6 +30,10 @@ enum class FocusTarget { UserList, View };
 // list is visible; otherwise to the shown view.
 FocusTarget FocusSwitchTarget(bool someWindowHasFocus, bool focusOnUserList, bool userListVisible);
 
+// Whether closing counts as begun with the Ctrl key held (which unloads the driver instead of the
+// exit questions). Ctrl together with Alt is the Exit command's own key, Ctrl+Alt+F4, not that.
+bool CtrlHeldForClosing(bool ctrlDown, bool altDown);
+
 // One item of a bar's context menu: a command with its string, a separator, or a submenu.
 struct BarMenuItem {
     unsigned command = 0;  // 0 with no submenu: a separator

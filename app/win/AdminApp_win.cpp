@@ -337,7 +337,8 @@ public:
         return RunEnableProtectionDialog(Owner(), fields);
     }
     int AdvisorMessage(unsigned id, int type, int def) override { return app_.AdvisorMessage(id, type, def); }
-    void SkipAllAdvisorMessages() override { app_.advisor_.bSkipAll = true; }
+    bool AdvisorSkipsAll() override { return app_.advisor_.bSkipAll; }
+    void SetAdvisorSkipsAll(bool skip) override { app_.advisor_.bSkipAll = skip; }
     std::uint32_t ReadAdminPW() override { return app_.master_.ReadAdminPW(); }
     void CloseSplash() override {
         if (app_.closeSplash) app_.closeSplash();

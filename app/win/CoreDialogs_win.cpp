@@ -56,12 +56,13 @@ protected:
         SetDlgItemTextW(hwnd_, static_cast<int>(textId_), W(text_));
         SetDlgItemTextW(hwnd_, static_cast<int>(labelId_), W(label_));
         const bool question = type_ == AdvisorQuestion;
-        const bool goOn = type_ == AdvisorWarning3;
+        // A warning asks to go on; a notice gives advice that Cancel declines in one step.
+        const bool withCancel = type_ == AdvisorWarning3 || type_ == AdvisorNotice;
         ShowControl(hwnd_, IDYES, question);
         ShowControl(hwnd_, IDNO, question);
         ShowControl(hwnd_, IDOK, !question);
-        ShowControl(hwnd_, IDCANCEL, goOn);
-        if (!goOn && !question) {
+        ShowControl(hwnd_, IDCANCEL, withCancel);
+        if (!withCancel && !question) {
             // A lone OK sits where Cancel would be.
             RECT rc{};
             HWND cancel = GetDlgItem(hwnd_, IDCANCEL);
@@ -79,7 +80,8 @@ protected:
         return false;
     }
     void OnOK() override { Finish(1); }
-    void OnCancel() override { Finish(type_ == AdvisorQuestion || type_ == AdvisorWarning3 ? 0 : def_); }
+    // A question, a warning that asks to go on and a notice's advice all count as declined.
+    void OnCancel() override { Finish(type_ == AdvisorWarning ? def_ : 0); }
     bool OnCommand(unsigned id, unsigned code, HWND) override {
         if (code != BN_CLICKED) return false;
         if (id == IDYES) {

@@ -701,7 +701,7 @@ bool CMainFrame::PermissionsNotUsed() const {
 }
 
 void CMainFrame::RememberCtrlKey() {
-    ctrlAtClose_ = GetKeyState(VK_CONTROL) < 0;
+    ctrlAtClose_ = CtrlHeldForClosing(GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
 }
 
 void CMainFrame::ProcessPendingMessages() {

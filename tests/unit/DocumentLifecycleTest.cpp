@@ -188,11 +188,13 @@ public:
         f.startWithWindows = dialogAnswer->startWithWindows;
         return true;
     }
+    // As the core library's advisor box: nothing shown while it skips all.
     int AdvisorMessage(unsigned id, int type, int def) override {
-        if (advisorOff) return def;
+        if (advisorOff || skipAll) return def;
         return prompts.Advisor(id, type, def);
     }
-    void SkipAllAdvisorMessages() override { skipAll = true; }
+    bool AdvisorSkipsAll() override { return skipAll; }
+    void SetAdvisorSkipsAll(bool skip) override { skipAll = skip; }
     std::uint32_t ReadAdminPW() override { return masterCode; }
     void CloseSplash() override { ++splashClosed; }
     void SetSettingsPage(std::uint32_t page) override { settingsPage = static_cast<int>(page); }
@@ -620,28 +622,36 @@ TEST(ProtectionAtExit, TheAnswersDecideWhatHappensAtTheEnd) {
     };
     const EnableProtectionFields enable{false, true, false}, leaveOff{false, false, true};
     const Case cases[] = {
-        {"defaults",
+        {"consistency check declined: the advisor's further messages are skipped",
          false,
          1,
          enable,
-         {0, 0, 1},
+         {0},
+         true,
+         {IDP_ADV_CHECK_AT_EXIT},
+         true},
+        {"checked",
+         false,
+         1,
+         enable,
+         {1, 0, 1},
          true,
          {IDP_ADV_CHECK_AT_EXIT, IDP_ADV_BACKUP_REMINDER, IDP_ADV_SAFE_MODE},
          true},
-        {"safe-mode answer 0 keeps the window",
+        {"safe-mode answer 0 keeps the window and enables nothing",
          false,
          1,
          enable,
-         {0, 0, 0},
+         {1, 0, 0},
          false,
          {IDP_ADV_CHECK_AT_EXIT, IDP_ADV_BACKUP_REMINDER, IDP_ADV_SAFE_MODE},
-         true},
+         false},
         {"dialog cancelled", false, 1, std::nullopt, {0}, false, {IDP_ADV_CHECK_AT_EXIT}, false},
         {"no master password, advice taken",
          false,
          0,
          enable,
-         {0, 1},
+         {1, 1},
          false,
          {IDP_ADV_CHECK_AT_EXIT, IDP_ADV_NO_MASTER_PASSWORD},
          false},
@@ -649,16 +659,24 @@ TEST(ProtectionAtExit, TheAnswersDecideWhatHappensAtTheEnd) {
          false,
          0,
          enable,
-         {0, 0, 0, 1},
+         {1, 0, 0, 1},
          true,
          {IDP_ADV_CHECK_AT_EXIT, IDP_ADV_NO_MASTER_PASSWORD, IDP_ADV_BACKUP_REMINDER, IDP_ADV_SAFE_MODE},
+         true},
+        {"no master password, consistency check declined",
+         false,
+         0,
+         enable,
+         {0},
+         true,
+         {IDP_ADV_CHECK_AT_EXIT},
          true},
         {"advisor off", true, 0, enable, {}, true, {}, true},
         {"left off, start with Windows",
          false,
          1,
          leaveOff,
-         {0, 0, 1},
+         {1, 0, 1},
          true,
          {IDP_ADV_CHECK_AT_EXIT, IDP_ADV_BACKUP_REMINDER, IDP_ADV_SAFE_MODE},
          false},
@@ -678,7 +696,38 @@ TEST(ProtectionAtExit, TheAnswersDecideWhatHappensAtTheEnd) {
             c.masterCode == 0 && !c.advisorOff && c.answers.size() > 1 && c.answers[1];
         EXPECT_EQ(std::find(w.posted.begin(), w.posted.end(), ID_MASTER_PASSWORD) != w.posted.end(),
                   passwordAdvice);
+        // Skipping holds for a close that goes through; a close given up takes it back. With the
+        // advisor off the check's question answers its default, 0.
+        const bool checkDeclined = c.advisorOff || (!c.answers.empty() && c.answers[0] == 0);
+        EXPECT_EQ(w.skipAll, checkDeclined && c.closes);
     }
+}
+
+TEST(ProtectionAtExit, ACloseGivenUpLeavesNoAnswerBehindForLaterQuestionsOrALaterClose) {
+    SavedWorld w;
+    // First attempt: the consistency check declined, then the enable dialog cancelled.
+    w.prompts.Answer({0});
+    w.dialogAnswer.reset();
+    EXPECT_FALSE(w.doc.CanCloseFrame());
+    EXPECT_FALSE(w.skipAll) << "undone with the attempt";
+    // A later warning is shown to the administrator again.
+    w.prompts.asked.clear();
+    w.prompts.Answer({1});
+    EXPECT_EQ(w.AdvisorMessage(IDP_ADV_SAFE_MODE, 3, 1), 1);
+    EXPECT_EQ(w.prompts.AskedIds(), std::vector<unsigned>{IDP_ADV_SAFE_MODE});
+
+    // Second attempt: enable at exit chosen, then the safe-mode reminder keeps the window open.
+    w.prompts.asked.clear();
+    w.dialogAnswer = EnableProtectionFields{false, true, false};
+    w.prompts.Answer({1, 0, 0});
+    EXPECT_FALSE(w.doc.CanCloseFrame());
+    EXPECT_FALSE(w.state.enableAtExit) << "the attempt that chose it was given up";
+    // Third attempt with Ctrl held: the driver is unloaded and nothing enables protection at the end.
+    w.ctrlHeld = true;
+    w.prompts.Answer({1});
+    EXPECT_TRUE(w.doc.CanCloseFrame());
+    EXPECT_FALSE(w.state.enableAtExit);
+    EXPECT_FALSE(w.driver.loaded);
 }
 
 TEST(ProtectionAtExit, TheDialogShowsTheDriverStateAndItsChoicesAreKept) {

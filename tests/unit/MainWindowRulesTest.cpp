@@ -208,6 +208,17 @@ TEST(FrameRules, KeyTablesAndFocusSwitch) {
     EXPECT_EQ(FocusSwitchTarget(false, false, true), FocusTarget::View);
 }
 
+TEST(MainWindowRules, OnlyCtrlWithoutAltCountsAsHeldWhenClosingBegins) {
+    struct Case {
+        bool ctrl, alt, counts;
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, true, false},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(std::string(c.ctrl ? "Ctrl" : "") + (c.alt ? "+Alt" : ""));
+        EXPECT_EQ(CtrlHeldForClosing(c.ctrl, c.alt), c.counts);
+    }
+}
+
 std::vector<unsigned> Commands(const std::vector<BarMenuItem>& items) {
     std::vector<unsigned> ids;
     for (const BarMenuItem& i : items) ids.push_back(i.submenu.empty() ? i.command : i.stringId);

@@ -182,6 +182,42 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
     RemoveDirectoryW(folder.c_str());
 }
 
+// Ctrl+Alt+F4 is the Exit command's key: its Ctrl is not the Ctrl held to unload the driver
+// without the exit questions.
+TEST(MainWindowEndToEnd, CtrlAltF4ExitsThroughTheExitQuestions) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    Program program(prefix);
+    HWND main = program.Main();
+    ASSERT_NE(main, nullptr);
+    const DWORD pid = program.Pid();
+    SendMessageW(main, WM_NULL, 0, 0);  // start-up is over
+    SetForegroundWindow(main);
+    SetFocus(nullptr);
+    // Typed as keys of the system's input (the X server would take Ctrl+Alt+F4 for itself).
+    INPUT keys[6] = {};
+    const WORD order[] = {VK_CONTROL, VK_MENU, VK_F4};
+    for (int i = 0; i < 3; ++i) {
+        keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = keys[5 - i].ki.wVk = order[i];
+        keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(6, keys, sizeof(INPUT));
+    HWND ask = nullptr;
+    for (int i = 0; i < 10 && !ask; ++i) {
+        ask = DialogWith(pid, IDC_PROT_ENABLE_AT_EXIT, 1500);
+        if (ask || WaitForSingleObject(program.Process(), 0) == WAIT_OBJECT_0) break;
+        // The consistency check first: no.
+        if (HWND box = TopWindowOf(pid, L"#32770")) PostMessageW(box, WM_COMMAND, IDNO, 0);
+    }
+    ASSERT_NE(ask, nullptr) << "the enable-protection dialog, not an unload without questions";
+    Sleep(200);
+    Screenshot(L"exit-by-ctrl-alt-f4.png");
+    PostMessageW(ask, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(program.Close()) << "the program ends";
+    EXPECT_TRUE(prefix.Driver().IsDriverLoaded()) << "the driver stays loaded";
+}
+
 // At 200 % the pictures come at twice their size and the dialogs grow with their font.
 TEST(MainWindowEndToEnd, AtTwiceTheScaleTheWindowAndItsDialogsStayReadable) {
     PrefixState prefix;

@@ -10,6 +10,8 @@
 #include "framework/win/View_win.h"
 #include "base/win/WinStr.h"
 #include "res/resource.h"
+#include "platform/Passwords.h"
+#include "platform/Strings.h"
 #include "support/AppFixture.h"
 #include "support/DialogScript.h"
 
@@ -284,6 +286,66 @@ TEST_F(MainWindow, ClosingAModifiedDocumentAsksAndCancelKeepsTheWindow) {
     EXPECT_EQ(script.unscripted, 0);
     EXPECT_TRUE(IsWindow(frame->Hwnd()));
     doc->SetModifiedFlag(false);
+}
+
+// Answers the advisor box showing string `id` with `button`.
+DialogScript::Step AdvisorAnswer(unsigned id, int button) {
+    return [id, button](HWND d) {
+        EXPECT_EQ(DialogScript::Text(d, IDC_ADVISOR_TEXT), CompiledStrings().Get(id));
+        DialogScript::Click(d, button);
+    };
+}
+
+DialogScript::Step EnableDialogAnswer(int button) {
+    return [button](HWND d) {
+        EXPECT_NE(GetDlgItem(d, IDC_PROT_ENABLE_AT_EXIT), nullptr) << "the enable-protection dialog";
+        DialogScript::Click(d, button);
+    };
+}
+
+TEST_F(MainWindow, AClosingGivenUpTakesBackItsAnswersAndTheMasterPasswordAdviceCanBeDeclined) {
+    app->Advisor().Reset();
+    RegKey security(prefix.Registry(), RegRoot::LocalMachine, std::u16string(kSecurityKey));
+    ASSERT_TRUE(security.Open(true));
+    security.DeleteValue(u"AdminPW");
+    ASSERT_EQ(
+        MasterPassword(prefix.Registry(), RegRoot::LocalMachine, std::u16string(kSecurityKey)).ReadAdminPW(),
+        0u);
+    {
+        // The consistency check declined: the advice about the master password is skipped with the
+        // rest, and the enable-protection dialog is cancelled.
+        DialogScript script;
+        script.Then(AdvisorAnswer(IDP_ADV_CHECK_AT_EXIT, IDNO));
+        script.Then(EnableDialogAnswer(IDCANCEL));
+        SendMessageW(frame->Hwnd(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.unscripted, 0);
+        ASSERT_TRUE(IsWindow(frame->Hwnd()));
+        Pump();
+    }
+    {
+        // The next close asks everything again; Cancel declines the master-password advice, and
+        // the reminder that keeps the window open undoes the choice to enable protection at exit.
+        DialogScript script;
+        script.Then(AdvisorAnswer(IDP_ADV_CHECK_AT_EXIT, IDYES));
+        script.Then(AdvisorAnswer(IDP_ADV_NO_MASTER_PASSWORD, IDCANCEL));
+        script.Then(EnableDialogAnswer(IDOK));
+        script.Then(AdvisorAnswer(IDP_ADV_BACKUP_REMINDER, IDOK));
+        script.Then(AdvisorAnswer(IDP_ADV_SAFE_MODE, IDCANCEL));
+        SendMessageW(frame->Hwnd(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(script.Done()) << "the questions of a closing given up are asked again";
+        EXPECT_EQ(script.unscripted, 0);
+        ASSERT_TRUE(IsWindow(frame->Hwnd()));
+        Pump();
+        EXPECT_EQ(script.seen.size(), 5u) << "no Master Password dialog follows a declined advice";
+        EXPECT_FALSE(app->State().enableAtExit);
+    }
+    // A warning after the closings given up is shown to the administrator.
+    DialogScript script;
+    script.Then(AdvisorAnswer(IDP_ADV_SAFE_MODE, IDCANCEL));
+    EXPECT_EQ(app->AdvisorMessage(IDP_ADV_SAFE_MODE, 3, 1), 0);
+    EXPECT_TRUE(script.Done());
+    app->Advisor().Reset();
 }
 
 TEST_F(MainWindow, RecentFilesFillTheFileMenu) {

@@ -386,6 +386,19 @@ TEST_F(AdvisorBox, QuestionsAnswerYesOrNoAndASuppressedMessageAnswersItsDefault)
         PressButton(d, IDCANCEL);
     });
     EXPECT_EQ(app->AdvisorMessage(1017, 3, 1), 0);
+
+    // The master-password advice is a notice: OK takes the advice, Cancel declines it.
+    for (const int button : {IDOK, IDCANCEL}) {
+        script.Then([button](HWND d) {
+            EXPECT_EQ(DialogScript::Text(d, IDC_ADVISOR_TEXT),
+                      CompiledStrings().Get(IDP_ADV_NO_MASTER_PASSWORD));
+            EXPECT_TRUE(ShownStyle(GetDlgItem(d, IDOK)));
+            EXPECT_TRUE(ShownStyle(GetDlgItem(d, IDCANCEL))) << "the advice can be declined";
+            PressButton(d, button);
+        });
+        EXPECT_EQ(app->AdvisorMessage(IDP_ADV_NO_MASTER_PASSWORD, 0, 0), button == IDOK ? 1 : 0);
+    }
+    EXPECT_TRUE(script.Done());
     app->Advisor().Reset();
 }
 
