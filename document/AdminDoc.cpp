@@ -41,16 +41,34 @@ std::u16string CAdminDoc::TitlePart(bool fullPath) const {
 
 bool CAdminDoc::OnNewDocument() {
     if (!Document::OnNewDocument()) return false;
-    if (content_) content_->NewContents();
-    // Loading the default filters makes a new document a modified one.
-    SetModifiedFlag(true);
+    if (leaveNextEmpty_) {
+        leaveNextEmpty_ = false;
+        contents_ = DocumentContents::Empty;
+    } else {
+        FillNewContents();
+    }
     if (host_) host_->UpdateActiveFlag(u"");
     return true;
 }
 
+void CAdminDoc::FillNewContents() {
+    if (content_) content_->NewContents();
+    contents_ = DocumentContents::New;
+    // Loading the default filters makes a new document a modified one.
+    SetModifiedFlag(true);
+}
+
+bool CAdminDoc::CompleteNewDocument() {
+    if (contents_ != DocumentContents::Empty) return false;
+    FillNewContents();
+    return true;
+}
+
 bool CAdminDoc::OnOpenDocument(const std::u16string& path) {
+    leaveNextEmpty_ = false;
     if (content_) content_->SetSourcePath(path);
     if (!Document::OnOpenDocument(path)) return false;
+    contents_ = DocumentContents::Read;
     if (content_ && content_->DocumentChanged()) SetModifiedFlag(true);
     if (host_) host_->MakeActiveFile(path);
     return true;

@@ -16,7 +16,7 @@ public:
     virtual ~IDocumentContent() = default;
     virtual void Store(ArchiveWriter& ar) = 0;
     virtual void Load(ArchiveReader& ar) = 0;
-    // A new document: the contents start over.
+    // A new document: the contents start over as a new document's.
     virtual void NewContents() {}
     // The last read skipped or relocated stored folders or files (the document-changed flag; the
     // next rebuild of the folders tree clears it).
@@ -57,6 +57,13 @@ public:
     virtual void CloseContents() = 0;
 };
 
+// What the frame and the views hold for the document: a new document's contents (only the
+// Default user, the tree as built, the default filters), what the reading of a file put there, or
+// nothing yet. Start-up leaves its first new document empty, because the active file or the
+// default document usually replaces it before the window shows; it is filled only when something
+// shows the window first.
+enum class DocumentContents { Empty, New, Read };
+
 class CAdminDoc : public Document {
 public:
     CAdminDoc(IFileSystem& files, IPrompts& prompts, IFileDialogs& dialogs);
@@ -70,6 +77,15 @@ public:
     // its extension); nothing when the name is empty.
     std::u16string TitlePart(bool fullPath) const;
 
+    DocumentContents Contents() const { return contents_; }
+    // The next new document is left empty (DocumentContents::Empty) and not modified, for
+    // CompleteNewDocument or a file read over it to fill.
+    void LeaveNextNewDocumentEmpty() { leaveNextEmpty_ = true; }
+    // An empty document is filled as a new document is, which marks it modified; false, with no
+    // change, when the document holds something already.
+    bool CompleteNewDocument();
+
+    // A new document counts as modified from the start (its default filters are a change).
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::u16string& path) override;
     bool OnSaveDocument(const std::u16string& path) override;
@@ -89,6 +105,10 @@ public:
     void PreCloseStep();
 
 private:
+    void FillNewContents();
+
+    DocumentContents contents_ = DocumentContents::Empty;
+    bool leaveNextEmpty_ = false;
     IDocumentContent* content_ = nullptr;
     IAdminDocHost* host_ = nullptr;
     std::u16string currentUserName_;

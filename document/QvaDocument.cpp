@@ -278,20 +278,14 @@ void ReadQva(ArchiveReader& ar, QvaParts& p, const QvaReadServices& s) {
 
 void QvaDocumentContent::Store(ArchiveWriter& ar) {
     WriteQva(ar, parts_, services_.system);
-    if (afterWrite_) afterWrite_();
 }
 
 void QvaDocumentContent::Load(ArchiveReader& ar) {
     ReadQva(ar, parts_, services_);
 }
 
-void QvaDocumentContent::ResetBlocks() {
-    parts_.header.block.Reset();
-    parts_.header.legacy = false;
-    parts_.header.version = kQvaVersionCurrent;
-    parts_.blockA.Reset();
-    parts_.blockB.Reset();
-    parts_.folderBlock.Reset();
+void QvaDocumentContent::NewContents() {
+    ResetToNewDocument(parts_);
 }
 
 }  // namespace qv

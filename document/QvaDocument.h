@@ -76,14 +76,10 @@ public:
     QvaDocumentContent(const QvaParts& parts, const QvaReadServices& services)
         : parts_(parts), services_(services) {}
 
-    // Called after every successful write (the main window posts the rule-file build, 34102).
-    void SetAfterWrite(std::function<void()> afterWrite) { afterWrite_ = std::move(afterWrite); }
-
     void Store(ArchiveWriter& ar) override;
     void Load(ArchiveReader& ar) override;
-
-    // A new document starts without the blocks of the one before it.
-    void ResetBlocks();
+    // ResetToNewDocument: nothing of the document before it stays, blocks included.
+    void NewContents() override;
     // Set by a read that skipped or relocated stored folders and files: the document is then to
     // be marked modified, so that saving drops what is gone.
     bool DocumentChanged() const override { return parts_.tree.StoredNodeMissing(); }
@@ -91,7 +87,6 @@ public:
 private:
     QvaParts parts_;
     QvaReadServices services_;
-    std::function<void()> afterWrite_;
 };
 
 }  // namespace qv

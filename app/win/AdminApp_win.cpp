@@ -110,7 +110,6 @@ public:
                     if (app.closeSplash) app.closeSplash();
                 };
                 if (!frame->CreateMainWindow()) return std::unique_ptr<CMainFrame>();
-                if (app.fillNewDocumentLater_) frame->LeaveNextNewContents();
                 return frame;
             },
             [&app] { return app.Frame()->MakeFoldersView(); }));
@@ -123,14 +122,18 @@ public:
     }
     bool CommandLineHasFile() override { return !app_.ParseProcessCommandLine().fileName.empty(); }
     bool ProcessCommandLine(bool fillLater) override {
+        if (fillLater)
+            if (auto* doc = static_cast<CAdminDoc*>(app_.Template()->EnsureDocument()))
+                doc->LeaveNextNewDocumentEmpty();
         // A named file that cannot be opened ends start-up, after the document has said why.
-        app_.fillNewDocumentLater_ = fillLater;
-        const bool ok = app_.Template()->OpenDocumentFile(app_.ParseProcessCommandLine().fileName) != nullptr;
-        app_.fillNewDocumentLater_ = false;
-        return ok;
+        return app_.Template()->OpenDocumentFile(app_.ParseProcessCommandLine().fileName) != nullptr;
     }
     void CompleteNewDocument() override {
-        if (CMainFrame* frame = app_.Frame()) frame->CompleteNewContents();
+        CAdminDoc* doc = app_.Document();
+        if (!doc || !doc->CompleteNewDocument()) return;
+        if (CMainFrame* frame = app_.Frame()) frame->ExpandComputer();
+        // The window shows the new document, and its title says so, before what follows.
+        app_.FlushIdleUpdates();
     }
     void PrepareMainWindow() override {
         HWND frame = app_.MainFrame()->Hwnd();
@@ -166,7 +169,11 @@ public:
     bool IsDriverLoaded() override { return app_.driver_.IsDriverLoaded(); }
     int AdvisorMessage(unsigned id, int type, int def) override { return app_.AdvisorMessage(id, type, def); }
     bool LoadMyDriver() override { return app_.driver_.LoadMyDriver(); }
-    void CreateDefaultDocument() override { app_.CreateDefaultDocument(app_.MainFrame()->Hwnd()); }
+    void CreateDefaultDocument() override {
+        // Start-up's own new document is replaced without the save question, as at step 26.
+        if (CAdminDoc* doc = app_.Document(); doc && doc->PathName().empty()) doc->SetModifiedFlag(false);
+        app_.CreateDefaultDocument(app_.MainFrame()->Hwnd());
+    }
     void DestroyMainWindow() override {
         if (app_.Template()) app_.Template()->CloseAll();
     }

@@ -155,8 +155,6 @@ private:
     std::uintptr_t adminWnd_ = 0;
     bool comInitialized_ = false;
     bool ended_ = false;
-    // Start-up leaves its first new document empty for a later step to fill (ProcessCommandLine).
-    bool fillNewDocumentLater_ = false;
 };
 
 }  // namespace qv

@@ -33,21 +33,28 @@ bool SingleDocTemplate::CreateFrame() {
     return true;
 }
 
-Document* SingleDocTemplate::OpenDocumentFile(const std::u16string& path) {
-    const bool created = !document_;
-    if (created && !CreateFrame()) {
+Document* SingleDocTemplate::EnsureDocument() {
+    if (!document_ && !CreateFrame()) {
         CloseAll();
         return nullptr;
     }
+    return document_.get();
+}
+
+Document* SingleDocTemplate::OpenDocumentFile(const std::u16string& path) {
+    // The first document of the frame: nothing to ask about before it, and nothing to keep when it
+    // fails.
+    const bool first = !initialUpdateDone_;
+    if (!EnsureDocument()) return nullptr;
     bool ok;
     if (path.empty()) {
-        ok = created ? document_->OnNewDocument() : (document_->SaveModified() && document_->OnNewDocument());
+        ok = first ? document_->OnNewDocument() : (document_->SaveModified() && document_->OnNewDocument());
     } else {
         ok = qv::OpenDocumentFile(*document_, path);
         if (ok && WinApp::Current()) WinApp::Current()->AddToRecentFileList(path);
     }
     if (!ok) {
-        if (created) CloseAll();
+        if (first) CloseAll();
         return nullptr;
     }
     if (!initialUpdateDone_) {

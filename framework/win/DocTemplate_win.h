@@ -24,6 +24,9 @@ public:
     // Creates the document, the frame and its first view on first use, then opens `path`, or a
     // new document when `path` is empty. Returns the document, or null on failure.
     Document* OpenDocumentFile(const std::u16string& path);
+    // Creates the document, the frame and its first view when there are none yet (without a new
+    // document or a file in it); the document, or null on failure.
+    Document* EnsureDocument();
 
     Document* GetDocument() const { return document_.get(); }
     FrameWnd* GetFrame() const { return frame_.get(); }

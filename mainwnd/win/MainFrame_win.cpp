@@ -110,21 +110,20 @@ private:
     CMainFrame& frame_;
 };
 
-// The document's content: the model's QVA file; a new document also starts the frame's data over.
+// The document's content: the model's QVA file. The filters view comes first, whatever fills the
+// model first: a document read or filled before the folders view's first initial update (a file
+// named on the command line) shows in it as it is.
 class CMainFrame::FrameContent : public QvaDocumentContent {
 public:
     FrameContent(CMainFrame& frame, const QvaParts& parts, const QvaReadServices& services)
         : QvaDocumentContent(parts, services), frame_(frame) {}
     void NewContents() override {
-        ResetBlocks();
-        frame_.NewContents();
+        frame_.CreateFiltersView();
+        QvaDocumentContent::NewContents();
     }
     void SetSourcePath(const std::u16string& path) override { frame_.readingPath_ = path; }
-    // Reading fills every part, or starts them over as a new document when it fails. A document
-    // read before the folders view's first initial update (a file named on the command line)
-    // needs the filters view first, or that update would start the filters and users over.
+    // Reading fills every part, or starts them over as a new document when it fails.
     void Load(ArchiveReader& ar) override {
-        frame_.contents_ = Contents::Filled;
         frame_.CreateFiltersView();
         QvaDocumentContent::Load(ar);
     }
@@ -281,17 +280,14 @@ void CMainFrame::OnFoldersInitialUpdate() {
     CreateFiltersView();
     if (host_.Options().appOptions.IsOn(AppOpt::ExpandAtStartup))
         PostMessageW(hwnd_, WM_COMMAND, ID_EXPAND_COMPACT, 0);
-    else if (FolderNode* computer = model_->tree.Computer())
-        model_->tree.Expand(*computer);
+    else
+        ExpandComputer();
 }
 
-void CMainFrame::CompleteNewContents() {
-    if (contents_ != Contents::Left) return;
-    NewContents();
-    if (Document* doc = GetDocument()) doc->SetModifiedFlag(false);
-    // The expansion of the whole tree was posted when the view was set up.
-    if (!host_.Options().appOptions.IsOn(AppOpt::ExpandAtStartup))
-        if (FolderNode* computer = model_->tree.Computer()) model_->tree.Expand(*computer);
+void CMainFrame::ExpandComputer() {
+    // With the whole tree to be expanded at start-up, the expansion was posted instead.
+    if (host_.Options().appOptions.IsOn(AppOpt::ExpandAtStartup)) return;
+    if (FolderNode* computer = model_->tree.Computer()) model_->tree.Expand(*computer);
 }
 
 void CMainFrame::CreateFiltersView() {
@@ -301,23 +297,7 @@ void CMainFrame::CreateFiltersView() {
                                                    host_.Options().columnWidths,
                                                    static_cast<IFiltersViewSite&>(*this));
     filters_->SetDocument(GetDocument());
-    if (!filters_->Create(*this, ID_PANE_FILTERS, false)) {
-        filters_.reset();
-        return;
-    }
-    filters_->SetUp(contents_ != Contents::Left);
-    model_->users.ResetUserList();
-}
-
-void CMainFrame::NewContents() {
-    if (contents_ == Contents::LeaveNext) {
-        contents_ = Contents::Left;
-        return;
-    }
-    contents_ = Contents::Filled;
-    model_->users.ResetUserList();
-    model_->tree.BuildTree();
-    if (filters_) model_->filters.LoadDefaultFilters(false);
+    if (!filters_->Create(*this, ID_PANE_FILTERS, false)) filters_.reset();
 }
 
 void CMainFrame::SwitchView(ShownView view) {

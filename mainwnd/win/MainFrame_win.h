@@ -75,13 +75,12 @@ public:
 
     void SwitchView(ShownView view);
     void ArrangeMenus(bool forFilters);
+    // The filters view, hidden, once: before the model is first filled or read, which may come
+    // before the folders view's first initial update.
     void CreateFiltersView();
-    // The next new document is left empty: something else fills the window before it is shown
-    // (start-up opens the active file or creates the default document), or CompleteNewContents.
-    void LeaveNextNewContents() { contents_ = Contents::LeaveNext; }
-    // A new document left empty is filled as a new document is, and shown as after start-up;
-    // nothing when a document has been filled or read since.
-    void CompleteNewContents();
+    // The computer's node expanded, as the window opens (unless the whole tree is to be
+    // expanded at start-up, which is posted instead).
+    void ExpandComputer();
     void SelectUser(std::uint16_t index);
     void SetToolbarSize(std::uint32_t size);
     void ShowBar(unsigned barId, bool show);
@@ -152,7 +151,6 @@ private:
     CommandTable DialogCommands();
     void ModifyFolderAttributes();
     void EditPermissions();
-    void NewContents();
     void OnFoldersInitialUpdate();
     LRESULT OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void SavePlacementAndBars();
@@ -161,10 +159,7 @@ private:
     void ShowContextMenuOf(BarKind bar, POINT screen);
     void SwitchFocus();
 
-    enum class Contents { Filled, LeaveNext, Left };
-
     IMainFrameHost& host_;
-    Contents contents_ = Contents::Filled;
     std::unique_ptr<FilePicker> filePicker_;
     WinSpecialFolderPaths specialPaths_;
     WinSpecialFolderPicker specialPicker_;

@@ -73,19 +73,13 @@ public:
     }
     void MakeContent() { content = std::make_unique<Content>(*this); }
 
-    // The window's content: the model's QVA, and a new document starts over.
+    // The window's content: the model's QVA file, as the main window serializes it.
     class Content : public QvaDocumentContent {
     public:
         explicit Content(World& w)
             : QvaDocumentContent(w.model->model.Parts(),
                                  QvaReadServices{w.prompts, w.model->host, w, SystemVersion{true, false}}),
               w_(w) {}
-        void NewContents() override {
-            ResetBlocks();
-            w_.model->model.users.ResetUserList();
-            w_.model->model.tree.BuildTree();
-            w_.model->model.filters.LoadDefaultFilters(false);
-        }
         void SetSourcePath(const std::u16string& path) override { w_.readingPath = path; }
 
     private:
@@ -279,6 +273,50 @@ TEST(DocumentLifecycle, AnUntouchedNewDocumentStillAsksToBeSaved) {
     ASSERT_EQ(w.prompts.AskedIds(), std::vector<unsigned>{AFX_IDP_ASK_TO_SAVE});
     EXPECT_EQ(w.prompts.asked[0].text, u"Save changes to Untitled?");
     EXPECT_TRUE(w.events.empty()) << "cancelled before the exit questions";
+}
+
+TEST(DocumentLifecycle, ANewDocumentLeftEmptyIsFilledByTheFileReadOverItOrWhenCompleted) {
+    SavedWorld saved;
+    ASSERT_TRUE(saved.model->model.users.AppendUser(u"Alice", 1, {}));
+    saved.model->model.filters.DeleteAllFilters();
+    saved.doc.SetModifiedFlag(true);
+    ASSERT_TRUE(saved.doc.OnFileSave());
+    const std::vector<std::uint8_t> file = saved.Bytes(saved.Doc(u"a.qva"));
+    enum class Then { Open, Complete, Nothing };
+    for (const Then then : {Then::Open, Then::Complete, Then::Nothing}) {
+        SCOPED_TRACE(int(then));
+        World w;
+        FileError e;
+        ASSERT_TRUE(w.files.WriteFile(w.Doc(u"a.qva"), file.data(), file.size(), e));
+        ASSERT_EQ(w.doc.Contents(), DocumentContents::New);
+        ASSERT_TRUE(w.model->model.users.AppendUser(u"Left over", 1, {}));
+        w.doc.LeaveNextNewDocumentEmpty();
+        ASSERT_TRUE(w.doc.OnNewDocument());
+        EXPECT_EQ(w.doc.Contents(), DocumentContents::Empty);
+        EXPECT_FALSE(w.doc.IsModified()) << "nothing to save in an empty document";
+        EXPECT_EQ(w.model->model.users.UserCount(), 2u) << "nothing filled yet";
+        if (then == Then::Open) {
+            ASSERT_TRUE(OpenDocumentFile(w.doc, w.Doc(u"a.qva")));
+            EXPECT_TRUE(w.prompts.asked.empty()) << "no save question for an empty document";
+            EXPECT_EQ(w.doc.Contents(), DocumentContents::Read);
+            EXPECT_FALSE(w.doc.CompleteNewDocument()) << "the read file stays";
+            EXPECT_EQ(w.model->model.users.ShownNames(), (std::vector<std::u16string>{u"Default", u"Alice"}));
+            EXPECT_EQ(w.model->model.filters.Count(), 0u) << "the file's filters, not the default ones";
+            EXPECT_FALSE(w.doc.IsModified());
+        } else if (then == Then::Complete) {
+            EXPECT_TRUE(w.doc.CompleteNewDocument());
+            EXPECT_EQ(w.doc.Contents(), DocumentContents::New);
+            EXPECT_EQ(w.model->model.users.ShownNames(), std::vector<std::u16string>{u"Default"});
+            EXPECT_GT(w.model->model.filters.Count(), 0u) << "the default filters";
+            EXPECT_TRUE(w.doc.IsModified()) << "a new document counts as modified from the start";
+            EXPECT_FALSE(w.doc.CompleteNewDocument()) << "filled once";
+        } else {
+            // The next new document is filled as usual.
+            ASSERT_TRUE(w.doc.OnNewDocument());
+            EXPECT_EQ(w.doc.Contents(), DocumentContents::New);
+            EXPECT_TRUE(w.doc.IsModified());
+        }
+    }
 }
 
 TEST(DocumentLifecycle, SaveAsWritesTheFileMakesItActiveAndTheBuildFollows) {

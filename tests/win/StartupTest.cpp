@@ -94,6 +94,8 @@ TEST(Startup, AFirstStartAsksTheFirstRunQuestionsOnceAndKeepsProtectionOff) {
             ASSERT_NE(frame, nullptr);
             EXPECT_NE(TreeView_GetRoot(frame->FoldersView()->Tree()), nullptr);
             EXPECT_GT(frame->Model().filters.Count(), 0u);
+            EXPECT_EQ(WindowText(frame->Hwnd()), u"Quorvane - Untitled *")
+                << "a new document counts as modified from the start";
             ExpectBox(u"Emergency Recovery Utility now?", IDYES)(d);
         });
         script.Then(ExpectBox(u"has been saved as", IDOK));
@@ -300,7 +302,7 @@ TEST(Startup, AnActiveFileThatCannotBeOpenedLeavesAWholeNewDocument) {
     EXPECT_EQ(std::size_t(ListView_GetItemCount(frame->FiltersView()->List())),
               frame->Model().filters.Count());
     EXPECT_TRUE(run.app->Document()->PathName().empty());
-    EXPECT_FALSE(run.app->Document()->IsModified()) << "nothing to save when the window closes";
+    EXPECT_TRUE(run.app->Document()->IsModified()) << "a new document counts as modified from the start";
 }
 
 using DroppedFiles = AppFixture;
