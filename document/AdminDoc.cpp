@@ -134,6 +134,7 @@ bool CAdminDoc::OnFileSaveAs() {
 bool CAdminDoc::OnRefresh() {
     if (host_ && !host_->CheckNotProtected()) return false;
     if (!content_) return false;
+    const bool wasModified = IsModified();
     bool read = false;
     {
         if (host_) host_->SetRefreshInProgress(true);
@@ -143,6 +144,9 @@ bool CAdminDoc::OnRefresh() {
                 ArchiveWriter out(mem);
                 content_->Store(out);
             }
+            // Like every other save, the write asks for the rule files: the build runs once the
+            // refresh has finished.
+            if (host_) host_->PostBuildRuleFiles();
             content_->SetSourcePath(PathName());
             ArchiveReader in(mem.Bytes().data(), mem.Length());
             content_->Load(in);
@@ -160,7 +164,9 @@ bool CAdminDoc::OnRefresh() {
         OnNewDocument();
         return false;
     }
-    if (content_->DocumentChanged()) SetModifiedFlag(true);
+    // Reading the document's own content back is no change to it (the tree's rebuild marks it):
+    // only a reading that skipped or relocated stored folders and files is.
+    SetModifiedFlag(wasModified || content_->DocumentChanged());
     return true;
 }
 

@@ -2,7 +2,7 @@
 // the benchmarks and tests: the one restrictions model on a host that shows nothing and asks
 // nothing. Every message box is answered with the button that gives up (its text can be passed
 // on), every stored folder or file that is gone is skipped and remembered, the advisor is off,
-// system folders are not preset, and Reset restores the default trusted programs, as the main
+// system folders are not preset unless asked, and Reset restores the default trusted programs, as the main
 // window does. Where callers differ, QuietHostOptions says how.
 #pragma once
 
@@ -44,6 +44,10 @@ struct QuietHostOptions {
     std::uint32_t masterCode = 0;
     // Receives the text of each message box.
     std::function<void(const std::u16string&)> onMessage;
+    // Preset the system folders when the tree is built, as the program does by default.
+    bool presetSystemFolders = false;
+    // Told when a part marks the document modified, as the main window's document is.
+    std::function<void()> onModified;
 };
 
 class QuietHost final : public IPrompts,
@@ -77,12 +81,14 @@ public:
     void RestoreIdleStatus() override {}
     void BeginWait() override {}
     void EndWait() override {}
-    void MarkModified() override {}
+    void MarkModified() override {
+        if (options_.onModified) options_.onModified();
+    }
     void ShowFoldersView() override {}
     void ResetTrustedList() override;
     std::uint16_t CurrentUser() const override { return 0; }
     // IFolderOptions
-    bool PresetSystemFolders() const override { return false; }
+    bool PresetSystemFolders() const override { return options_.presetSystemFolders; }
     bool AllowRemovableDrives() const override { return options_.allowRemovableDrives; }
     bool AdvisorOff() const override { return true; }
     // IQvaReadHost

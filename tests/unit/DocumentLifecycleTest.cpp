@@ -64,7 +64,12 @@ public:
             ns.AddFolder(f);
         files.AddFolder(kDocs);
         files.AddFolder(kWork);
-        model = std::make_unique<QuietDocument>(ns, SystemVersion{true, false});
+        // The tree presets the system folders and every part marks the document modified, as in
+        // the main window.
+        QuietHostOptions options;
+        options.presetSystemFolders = true;
+        options.onModified = [this] { doc.SetModifiedFlag(true); };
+        model = std::make_unique<QuietDocument>(ns, SystemVersion{true, false}, options);
         model->model.filters.LoadDefaultFilters(false);
         MakeContent();
         doc.SetHost(this);
@@ -493,15 +498,26 @@ TEST(DocumentLifecycle, RefreshOfRelocatedFoldersMarksTheDocumentModified) {
     EXPECT_TRUE(w.doc.IsModified());
     EXPECT_EQ(w.model->host.missing.size(), 1u);
     EXPECT_FALSE(w.refreshing) << "the flag is cleared afterwards";
-    EXPECT_TRUE(w.posted.empty()) << "a refresh writes no files";
+    EXPECT_EQ(w.posted, std::deque<unsigned>{ID_BUILD_QVD}) << "the write posts the build";
     EXPECT_EQ(w.Node(u"C:\\Data").Item().GetUserAttr(0).visibility, VisibilityHidden);
 }
 
-TEST(DocumentLifecycle, RefreshOfAnIntactDocumentKeepsItUnmodified) {
+TEST(DocumentLifecycle, RefreshOfAnIntactDocumentKeepsItUnmodifiedAndItsBuildFollows) {
     SavedWorld w;
+    FileError e;
+    ASSERT_TRUE(w.files.RemoveFile(w.Work(u"Default.QVD"), e));
     ASSERT_TRUE(w.doc.OnRefresh());
-    EXPECT_FALSE(w.doc.IsModified());
+    EXPECT_FALSE(w.doc.IsModified()) << "reading its own content back is no change";
     EXPECT_EQ(w.Node(u"C:\\Data").Item().GetUserAttr(0).visibility, VisibilityHidden);
+    ASSERT_EQ(w.posted, std::deque<unsigned>{ID_BUILD_QVD});
+    EXPECT_FALSE(w.files.FileExists(w.Work(u"Default.QVD"))) << "posted, not run during the refresh";
+    w.Pump();
+    EXPECT_TRUE(w.files.FileExists(w.Work(u"Default.QVD")));
+    EXPECT_TRUE(w.prompts.asked.empty());
+    // A document that was modified before stays so.
+    w.Hide(u"C:\\Keep");
+    ASSERT_TRUE(w.doc.OnRefresh());
+    EXPECT_TRUE(w.doc.IsModified());
 }
 
 TEST(DocumentLifecycle, ClosingWithNoLeavesTheRuleFilesUntouchedWithYesRebuildsThemBeforeTheExitQuestions) {

@@ -245,6 +245,23 @@ TEST_F(MainWindow, FrameKeysReachTheirCommands) {
     EXPECT_FALSE(app->PreTranslateMessage(plain));
 }
 
+TEST_F(MainWindow, F5RefreshesWithoutMarkingTheDocumentModifiedAndRebuildsTheRuleFiles) {
+    ASSERT_FALSE(doc->PathName().empty());
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(app->State().documentIsActive);
+    const std::u16string ruleFile = prefix.InFolder(app->State().workingFolder, u"Default.QVD");
+    DeleteFileW(W(ruleFile));
+    ASSERT_FALSE(prefix.Files().FileExists(ruleFile));
+    DialogScript script;
+    MSG key{frame->Hwnd(), WM_KEYDOWN, VK_F5, 0x003F0001, 0, {}};
+    ASSERT_TRUE(app->PreTranslateMessage(key));
+    Pump();
+    EXPECT_FALSE(doc->IsModified()) << "the document is what it was";
+    EXPECT_EQ(WindowText(frame->Hwnd()).find(u"*"), std::u16string::npos);
+    EXPECT_TRUE(prefix.Files().FileExists(ruleFile)) << "the build posted by the refresh's write ran";
+    EXPECT_EQ(script.unscripted, 0) << "nothing was asked";
+}
+
 TEST_F(MainWindow, ExitAndCloseBoxEndTheProgram) {
     for (bool viaMenu : {true, false}) {
         SCOPED_TRACE(viaMenu ? "File - Exit" : "close box");
