@@ -10,6 +10,7 @@ void Document::SetPathName(const std::u16string& path) {
     path_ = path;
     const auto slash = path.find_last_of(u"\\/");
     title_ = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    if (recent_ && !path.empty()) recent_->Add(path);
 }
 
 bool Document::OnNewDocument() {
@@ -131,8 +132,9 @@ bool Document::DoSave(const std::u16string& path, bool replacePath) {
     return true;
 }
 
-bool OpenDocumentFile(Document& doc, const std::u16string& path) {
-    if (!doc.SaveModified()) return false;
+OpenResult TryOpenDocumentFile(Document& doc, const std::u16string& path) {
+    // Cancel at the save question is the administrator's choice, not a file that failed.
+    if (!doc.SaveModified()) return OpenResult::Cancelled;
     const bool wasModified = doc.IsModified();
     doc.SetModifiedFlag(false);
     if (!doc.OnOpenDocument(path)) {
@@ -143,10 +145,10 @@ bool OpenDocumentFile(Document& doc, const std::u16string& path) {
             // The contents were replaced part-way: start again from an empty document.
             doc.OnNewDocument();
         }
-        return false;
+        return OpenResult::Failed;
     }
     doc.SetPathName(path);
-    return true;
+    return OpenResult::Opened;
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 
 #include "base/Archive.h"
 #include "framework/CmdTarget.h"
+#include "framework/RecentFiles.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 
@@ -31,8 +32,10 @@ public:
 
     const std::u16string& PathName() const { return path_; }
     const std::u16string& Title() const { return title_; }
-    // Sets the path and makes the title its file name.
+    // Sets the path and makes the title its file name; the path enters the recent-file list.
     void SetPathName(const std::u16string& path);
+    // The recent-file list that every file opened or saved under its name enters; none by default.
+    void SetRecentFiles(RecentFileList* recent) { recent_ = recent; }
     void SetTitle(const std::u16string& title) { title_ = title; }
 
     virtual bool IsModified() const { return modified_; }
@@ -78,6 +81,7 @@ private:
     IFileSystem& files_;
     IPrompts& prompts_;
     IFileDialogs& dialogs_;
+    RecentFileList* recent_ = nullptr;
     std::u16string path_;
     std::u16string title_;
     bool modified_ = false;
@@ -89,6 +93,10 @@ private:
 
 // Opens `path` into `doc` after the save question. A file that cannot be opened leaves the
 // document as it was; a file whose contents cannot be read leaves a new, empty document.
-bool OpenDocumentFile(Document& doc, const std::u16string& path);
+enum class OpenResult { Opened, Cancelled, Failed };
+OpenResult TryOpenDocumentFile(Document& doc, const std::u16string& path);
+inline bool OpenDocumentFile(Document& doc, const std::u16string& path) {
+    return TryOpenDocumentFile(doc, path) == OpenResult::Opened;
+}
 
 }  // namespace qv

@@ -465,6 +465,13 @@ bool CAdminApp::OpenFile(const std::u16string& path) {
     return Template()->OpenDocumentFile(path) != nullptr;
 }
 
+bool CAdminApp::OpenDocumentFile(const std::u16string& path) {
+    // A file dropped on the window is opened as File - Open opens one.
+    if (!RefuseWhileProtected()) return false;
+    if (CMainFrame* f = Frame()) f->SwitchView(ShownView::Folders);
+    return OpenFile(path);
+}
+
 void CAdminApp::OnFileNew() {
     if (!RefuseWhileProtected()) return;
     if (CMainFrame* f = Frame()) f->SwitchView(ShownView::Folders);
@@ -487,8 +494,11 @@ void CAdminApp::OnRecentFile(unsigned id) {
     if (index >= RecentFiles().Files().size() || !RefuseWhileProtected()) return;
     if (CMainFrame* f = Frame()) f->SwitchView(ShownView::Folders);
     const std::u16string path = RecentFiles().Files()[index];
-    if (!OpenFile(path)) {
-        // A file that can no longer be opened leaves the list.
+    OpenResult result = OpenResult::Failed;
+    Template()->OpenDocumentFile(path, &result);
+    if (result == OpenResult::Failed) {
+        // A file that can no longer be opened leaves the list; one whose opening the
+        // administrator cancelled stays.
         for (std::size_t i = 0; i < RecentFiles().Files().size(); ++i)
             if (RecentFiles().Files()[i] == path) RecentFiles().Remove(i);
     }

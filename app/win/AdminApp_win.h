@@ -65,6 +65,8 @@ public:
     // File - Open: the open-file dialog, then the file.
     void OnFileOpen();
     bool OpenFile(const std::u16string& path);
+    // A file dropped on the main window: refused while protection is on.
+    bool OpenDocumentFile(const std::u16string& path) override;
 
     // True when protection is off; otherwise message 7010 and false.
     bool RefuseWhileProtected();

@@ -47,10 +47,6 @@ void WinApp::SaveStdProfileSettings() {
     recentFiles_.Save(Profile());
 }
 
-void WinApp::AddToRecentFileList(const std::u16string& path) {
-    recentFiles_.Add(path);
-}
-
 int WinApp::ExitInstance() {
     SaveStdProfileSettings();
     return exitCode;

@@ -52,7 +52,6 @@ public:
     RecentFileList& RecentFiles() { return recentFiles_; }
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
-    void AddToRecentFileList(const std::u16string& path);
 
     // Opens a file as the document (a file dropped on the main window, one on the command line).
     // False when it could not be opened; the document has then said why.

@@ -22,6 +22,7 @@ bool SingleDocTemplate::CreateFrame() {
     frame_ = makeFrame_();
     if (!document_ || !frame_) return false;
     frame_->SetDocument(document_.get());
+    if (WinApp* app = WinApp::Current()) document_->SetRecentFiles(&app->RecentFiles());
     if (WinApp* app = WinApp::Current()) app->SetMainFrame(frame_.get());
     if (!frame_->Hwnd()) return false;
     view_ = makeView_();
@@ -41,19 +42,22 @@ Document* SingleDocTemplate::EnsureDocument() {
     return document_.get();
 }
 
-Document* SingleDocTemplate::OpenDocumentFile(const std::u16string& path) {
+Document* SingleDocTemplate::OpenDocumentFile(const std::u16string& path, OpenResult* result) {
     // The first document of the frame: nothing to ask about before it, and nothing to keep when it
     // fails.
     const bool first = !initialUpdateDone_;
     if (!EnsureDocument()) return nullptr;
-    bool ok;
+    OpenResult outcome;
     if (path.empty()) {
-        ok = first ? document_->OnNewDocument() : (document_->SaveModified() && document_->OnNewDocument());
+        if (!first && !document_->SaveModified())
+            outcome = OpenResult::Cancelled;
+        else
+            outcome = document_->OnNewDocument() ? OpenResult::Opened : OpenResult::Failed;
     } else {
-        ok = qv::OpenDocumentFile(*document_, path);
-        if (ok && WinApp::Current()) WinApp::Current()->AddToRecentFileList(path);
+        outcome = TryOpenDocumentFile(*document_, path);
     }
-    if (!ok) {
+    if (result) *result = outcome;
+    if (outcome != OpenResult::Opened) {
         if (first) CloseAll();
         return nullptr;
     }

@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "framework/Document.h"
+
 namespace qv {
 
-class Document;
 class FrameWnd;
 class View;
 
@@ -22,8 +23,9 @@ public:
     ~SingleDocTemplate();
 
     // Creates the document, the frame and its first view on first use, then opens `path`, or a
-    // new document when `path` is empty. Returns the document, or null on failure.
-    Document* OpenDocumentFile(const std::u16string& path);
+    // new document when `path` is empty. Returns the document, or null on failure; `result`, when
+    // given, tells a cancelled save question from a file that failed.
+    Document* OpenDocumentFile(const std::u16string& path, OpenResult* result = nullptr);
     // Creates the document, the frame and its first view when there are none yet (without a new
     // document or a file in it); the document, or null on failure.
     Document* EnsureDocument();

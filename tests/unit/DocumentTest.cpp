@@ -167,5 +167,29 @@ TEST_F(DocumentTest, UntitledSaveGoesThroughSaveAs) {
     EXPECT_EQ(doc.PathName(), u"C:\\out\\other.qva");
 }
 
+TEST_F(DocumentTest, FilesOpenedOrSavedUnderTheirNameEnterTheRecentListAndACancelledOpeningSaysSo) {
+    RecentFileList recent(4);
+    doc.SetRecentFiles(&recent);
+    fs.AddFile(u"C:\\old.qva", Saved(u"old"));
+    // A first save goes through Save As; both enter the list, the latest first.
+    ASSERT_TRUE(doc.OnNewDocument());
+    dialogs.savePath = u"C:\\first.qva";
+    ASSERT_TRUE(doc.DoFileSave());
+    ASSERT_TRUE(doc.DoSave(u"C:\\second.qva"));
+    EXPECT_EQ(recent.Files(), (std::vector<std::u16string>{u"C:\\second.qva", u"C:\\first.qva"}));
+    // A copy written without taking its name does not.
+    ASSERT_TRUE(doc.DoSave(u"C:\\copy.qva", false));
+    EXPECT_EQ(recent.Files().size(), 2u);
+    // Cancel at the save question is told apart from a file that cannot be opened.
+    doc.SetModifiedFlag(true);
+    prompts.Answer({IdCancel});
+    EXPECT_EQ(TryOpenDocumentFile(doc, u"C:\\old.qva"), OpenResult::Cancelled);
+    EXPECT_EQ(recent.Files().size(), 2u);
+    prompts.Answer({IdNo});
+    EXPECT_EQ(TryOpenDocumentFile(doc, u"C:\\missing.qva"), OpenResult::Failed);
+    EXPECT_EQ(TryOpenDocumentFile(doc, u"C:\\old.qva"), OpenResult::Opened);
+    EXPECT_EQ(recent.Files().front(), u"C:\\old.qva");
+}
+
 }  // namespace
 }  // namespace qv

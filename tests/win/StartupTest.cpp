@@ -336,6 +336,53 @@ TEST_F(DroppedFiles, TheFirstDroppedFileIsOpenedAsTheDocument) {
     DeleteFileW(L"C:\\qv-dropped-second.qva");
 }
 
+TEST_F(DroppedFiles, SavedFilesEnterTheRecentListACancelledOpeningKeepsItsEntryAndADropWaitsForProtection) {
+    const std::u16string made = doc->PathName();
+    ASSERT_FALSE(made.empty()) << "the default document made at this start";
+    ASSERT_FALSE(app->RecentFiles().Files().empty());
+    EXPECT_EQ(app->RecentFiles().Files()[0], made) << "the default document is in the list";
+
+    const std::u16string saved = prefix.InFolder(prefix.QvaFolder(), u"Saved As.qva");
+    DeleteFileW(W(saved));
+    DialogScript script;
+    script.Then([saved](HWND d) {
+        HWND name = GetDlgItem(d, 1148) ? GetDlgItem(d, 1148) : GetDlgItem(d, 1152);
+        ASSERT_NE(name, nullptr) << "the Save As dialog";
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(saved)));
+        DialogScript::Click(d, IDOK);
+    });
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(doc->PathName(), saved);
+    EXPECT_EQ(app->RecentFiles().Files(), (std::vector<std::u16string>{saved, made}));
+    Pump();  // the rule-file build that the save posted
+
+    // The recent file's opening cancelled at the save question: it stays in the list.
+    doc->SetModifiedFlag(true);
+    script.Then([](HWND box) {
+        EXPECT_NE(DialogScript::MessageText(box).find(u"Save changes to"), std::u16string::npos);
+        DialogScript::Click(box, IDCANCEL);
+    });
+    Command(ID_FILE_MRU_FILE2);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(doc->PathName(), saved);
+    EXPECT_EQ(app->RecentFiles().Files(), (std::vector<std::u16string>{saved, made}));
+
+    // While protection is on, a dropped file is refused as File - Open is.
+    doc->SetModifiedFlag(false);
+    app->SetProtection(true);
+    ASSERT_TRUE(app->State().protectionOn);
+    std::u16string said;
+    script.Then(KeepTextAndConfirm(said));
+    SendMessageW(frame->Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({made})), 0);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(said, CompiledStrings().Get(IDP_REFUSED_WHILE_PROTECTED));
+    EXPECT_EQ(doc->PathName(), saved) << "not opened";
+    app->SetProtection(false);
+    EXPECT_EQ(script.unscripted, 0);
+    DeleteFileW(W(saved));
+}
+
 using ShellFolders = AppFixture;
 
 TEST_F(ShellFolders, TheShellNamespaceKnowsTheInstallationAndWorkingFoldersAndTheOptions) {
