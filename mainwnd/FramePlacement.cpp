@@ -35,6 +35,11 @@ void WritePlacement(IProfile& p, const SavedPlacement& s) {
     p.WriteInt(kPlacementSection, u"Bottom", s.rect.bottom);
 }
 
+PixelRect ScreenFromWorkspace(const PixelRect& normal, const PixelRect& monitor, const PixelRect& work) {
+    const int dx = work.left - monitor.left, dy = work.top - monitor.top;
+    return {normal.left + dx, normal.top + dy, normal.right + dx, normal.bottom + dy};
+}
+
 std::optional<PixelRect> RestoredRect(const SavedPlacement& saved, const PixelRect& work) {
     const PixelRect& r = saved.rect;
     if (r.top == r.bottom) return std::nullopt;

@@ -34,6 +34,11 @@ void WritePlacement(IProfile& profile, const SavedPlacement& placement);
 // work area; otherwise the saved size (cut to the work area less 20 pixels) centred in it.
 std::optional<PixelRect> RestoredRect(const SavedPlacement& saved, const PixelRect& workArea);
 
+// The platform gives a window's normal (restored) position in workspace coordinates: relative to
+// the monitor's work area, which starts beside a taskbar at the top or the left. The placement is
+// saved and restored in screen coordinates.
+PixelRect ScreenFromWorkspace(const PixelRect& normal, const PixelRect& monitor, const PixelRect& workArea);
+
 // Left is the view bar's fixed place: a bar docked there by default stays there.
 enum class DockSide { Top = 0, Bottom = 1, Left = 2 };
 

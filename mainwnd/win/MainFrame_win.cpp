@@ -257,23 +257,30 @@ void CMainFrame::RestorePlacement() {
         SetWindowPos(hwnd_, nullptr, r->left, r->top, r->Width(), r->Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CMainFrame::SavePlacementAndBars() {
+void CMainFrame::SavePlacement() {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof(wp);
-    if (GetWindowPlacement(hwnd_, &wp)) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (GetWindowPlacement(hwnd_, &wp) &&
+        GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &mi)) {
         SavedPlacement s;
         s.show = IsIconic(hwnd_) ? 1 : IsZoomed(hwnd_) ? 2 : 0;
-        s.rect = {wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
-                  wp.rcNormalPosition.bottom};
+        // Restoring moves the window in screen coordinates.
+        s.rect = ScreenFromWorkspace(
+            {wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
+             wp.rcNormalPosition.bottom},
+            {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom},
+            {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
         WritePlacement(host_.Profile(), s);
     }
-    WriteBarState(host_.Profile(), bars_);
 }
 
 void CMainFrame::SaveWindowState() {
     if (stateSaved_ || !hwnd_) return;
     stateSaved_ = true;
-    SavePlacementAndBars();
+    SavePlacement();
+    WriteBarState(host_.Profile(), bars_);
 }
 
 void CMainFrame::OnFoldersInitialUpdate() {

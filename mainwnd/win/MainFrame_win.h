@@ -93,6 +93,8 @@ public:
     void SaveWindowState();
     // Moves the window to the saved placement, kept on the nearest monitor.
     void RestorePlacement();
+    // Saves the placement as it is now, in screen coordinates.
+    void SavePlacement();
     // Paths of stealth mode, in order, as they exist now.
     std::vector<std::u16string> CollectStealthPaths();
     // Puts the menus back into the folders arrangement, empties the user list and keeps the
@@ -153,7 +155,6 @@ private:
     void EditPermissions();
     void OnFoldersInitialUpdate();
     LRESULT OnTessmarkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    void SavePlacementAndBars();
     // The fly-by text of a bar's button under the pointer (0: the pointer left the buttons).
     void ShowButtonPrompt(unsigned id);
     void ShowContextMenuOf(BarKind bar, POINT screen);

@@ -208,6 +208,35 @@ TEST(FrameRules, KeyTablesAndFocusSwitch) {
     EXPECT_EQ(FocusSwitchTarget(false, false, true), FocusTarget::View);
 }
 
+TEST(FramePlacement, TheNormalPositionIsTurnedFromWorkspaceIntoScreenCoordinates) {
+    struct Case {
+        const char* name;
+        PixelRect monitor, work, normal, screen;
+    };
+    const Case cases[] = {
+        {"taskbar at the bottom",
+         {0, 0, 1024, 768},
+         {0, 0, 1024, 728},
+         {10, 20, 110, 220},
+         {10, 20, 110, 220}},
+        {"taskbar at the top", {0, 0, 1024, 768}, {0, 40, 1024, 768}, {10, 20, 110, 220}, {10, 60, 110, 260}},
+        {"taskbar at the left",
+         {0, 0, 1024, 768},
+         {60, 0, 1024, 768},
+         {10, 20, 110, 220},
+         {70, 20, 170, 220}},
+        {"second monitor, taskbar at its top",
+         {1024, 0, 2048, 768},
+         {1024, 30, 2048, 768},
+         {5, 5, 105, 105},
+         {5, 35, 105, 135}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScreenFromWorkspace(c.normal, c.monitor, c.work), c.screen);
+    }
+}
+
 TEST(MainWindowRules, OnlyCtrlWithoutAltCountsAsHeldWhenClosingBegins) {
     struct Case {
         bool ctrl, alt, counts;

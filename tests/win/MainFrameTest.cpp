@@ -535,7 +535,8 @@ TEST_F(MainFrameWindow, ABarShownWhileTheWindowIsHiddenHasItsRoomOnceItShows) {
     const RECT users = rectIn(frame->UserListBar().Hwnd());
     EXPECT_GT(users.bottom - users.top, 0);
     EXPECT_EQ(users.top, toolbar.bottom);
-    EXPECT_EQ(rectIn(frame->FoldersView()->Hwnd()).top, users.bottom) << "the view starts below the user list";
+    EXPECT_EQ(rectIn(frame->FoldersView()->Hwnd()).top, users.bottom)
+        << "the view starts below the user list";
     RECT combo = rectIn(frame->UserListBar().Combo());
     EXPECT_LE(combo.bottom, users.bottom) << "the combo box fits in its bar";
 }
@@ -710,6 +711,38 @@ TEST_F(MainFrameWindow, SavedPlacementIsKeptOnAMonitor) {
         EXPECT_EQ(got.top, c.want.top);
         EXPECT_EQ(got.right, c.want.right);
         EXPECT_EQ(got.bottom, c.want.bottom);
+    }
+}
+
+// The placement the window saves is the one it restores, for a window left normal, maximized or
+// minimized. (Wine's work area is the whole virtual desktop; the turn from workspace coordinates
+// beside a taskbar is the native tests' FramePlacement case.)
+TEST_F(MainFrameWindow, TheSavedPlacementIsRestoredWhereTheWindowWas) {
+    struct Case {
+        const char* name;
+        int show;
+        int savedShow;
+    };
+    for (const Case& c : {Case{"normal", SW_SHOWNORMAL, 0}, Case{"maximized", SW_SHOWMAXIMIZED, 2},
+                          Case{"minimized", SW_SHOWMINIMIZED, 1}}) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(frame->Hwnd(), SW_SHOWNORMAL);
+        SetWindowPos(frame->Hwnd(), nullptr, 150, 120, 600, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT placed{};
+        GetWindowRect(frame->Hwnd(), &placed);
+        ShowWindow(frame->Hwnd(), c.show);
+        frame->SavePlacement();
+        EXPECT_EQ(ReadPlacement(app->Profile()).show, c.savedShow);
+        // Somewhere else, then back where it was saved, as at the next start.
+        ShowWindow(frame->Hwnd(), SW_SHOWNORMAL);
+        SetWindowPos(frame->Hwnd(), nullptr, 300, 200, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        frame->RestorePlacement();
+        RECT got{};
+        GetWindowRect(frame->Hwnd(), &got);
+        EXPECT_EQ(got.left, placed.left);
+        EXPECT_EQ(got.top, placed.top);
+        EXPECT_EQ(got.right, placed.right);
+        EXPECT_EQ(got.bottom, placed.bottom);
     }
 }
 
