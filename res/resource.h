@@ -689,6 +689,7 @@
 // ---- Tools and help (9200-9299)
 #define IDS_CORE_NO_UPDATE_SERVICE 9200
 #define IDP_HELP_FILE_MISSING 9201
+#define IDS_CORE_NO_HOME_PAGE 9202
 
 // ---- The special-folder picker of Go to Special Folder (9400-9499)
 #define IDD_SPECIAL_FOLDER 9400
