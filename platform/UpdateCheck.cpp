@@ -9,4 +9,8 @@ int DoCheckForUpdates(IPrompts& prompts) {
     return 0;
 }
 
+void DoHomePage(IPrompts& prompts) {
+    prompts.Msg(MbOk | MbIconInformation, IDS_CORE_NO_HOME_PAGE);
+}
+
 }  // namespace qv

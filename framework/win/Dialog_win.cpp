@@ -5,6 +5,7 @@
 #include "framework/DataExchange.h"
 #include "base/Text.h"
 #include "framework/win/App_win.h"
+#include "framework/win/DialogHelp_win.h"
 #include "framework/win/ResourceStrings_win.h"
 #include "framework/win/Window_win.h"
 #include "base/win/WinStr.h"
@@ -169,6 +170,12 @@ INT_PTR Dialog::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return FALSE;
         }
+        case WM_HELP:
+            // F1 in a dialog that does not answer it itself asks for the page of the dialog's own
+            // resource id. A page inside another dialog leaves it to that dialog.
+            if (templateId_ == 0 || (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD)) return FALSE;
+            ShowDialogHelp(hwnd_, templateId_);
+            return TRUE;
         default:
             return FALSE;
     }

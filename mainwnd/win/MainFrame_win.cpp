@@ -14,6 +14,7 @@
 #include "tree/win/AttributesDlg_win.h"
 #include "tree/win/SmallDialogs_win.h"
 #include "base/Text.h"
+#include "platform/UpdateCheck.h"
 #include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
 
@@ -519,6 +520,7 @@ CommandTable CMainFrame::FrameCommands() {
     t.push_back({ID_CUSTOMIZE_TOOLBAR, [this] { toolbar_->Customize(); },
                  [this](CmdUI& ui) { ui.Enable(toolbar_ && toolbar_->Hwnd()); }});
     t.push_back({ID_STEALTH_MODE, [this] { StealthMode(); }, nullptr});
+    t.push_back({ID_HELP_HOMEPAGE, [this] { DoHomePage(host_.Prompts()); }, nullptr});
     t.push_back({ID_END_SESSION_REFUSED,
                  [this] {
                      SetForegroundWindow(hwnd_);
@@ -783,6 +785,14 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             if (onClosing) onClosing();
             return FrameWnd::WndProc(msg, wParam, lParam);
+        case WM_HELP: {
+            // F1 on a highlighted menu item asks for that command's page; elsewhere for the main
+            // window's.
+            const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+            const bool menuItem = info && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId != 0;
+            ShowDialogHelp(hwnd_, menuItem ? static_cast<unsigned>(info->iCtrlId) : IDR_MAINFRAME);
+            return TRUE;
+        }
         case WM_QUERYENDSESSION:
             if (!GetDocument() || GetDocument()->SaveModified())
                 PostMessageW(hwnd_, WM_COMMAND, ID_END_SESSION_REFUSED, 0);

@@ -6,11 +6,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/HelpPages.h"
 #include "base/win/WinStr.h"
+#include "platform/Strings.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
@@ -225,6 +227,58 @@ TEST_F(HelpCommands, ResettingTheAdvisorMessagesAsksAndOnOkTurnsTheAdvisorOnAndS
         EXPECT_EQ(app->Options().appOptions.IsOn(AppOpt::AdvisorQuestionAnswered), !ok);
         EXPECT_EQ(frame->Status().PaneText(0) == u"Quorvane Advisor has been reset", ok);
     }
+}
+
+TEST_F(HelpCommands, F1InTheCoreLibrarysDialogsAsksForTheirPages) {
+    app->Advisor().Reset();
+    const auto options = app->Options().appOptions;
+    struct Case {
+        const char* name;
+        unsigned dialog;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"advisor box", IDD_ADVISOR, [this] { app->AdvisorMessage(IDP_ADV_SAFE_MODE, 3, 1); }},
+        {"enable-advisor question", IDD_ENABLE_ADVISOR, [this] { Command(ID_ADVISOR_ENABLE); }},
+        {"user-list editor", IDD_USER_MANAGER, [this] { Command(ID_USER_LIST); }},
+        {"master password", IDD_MASTER_PASSWORD, [this] { Command(ID_MASTER_PASSWORD); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelpRecorder help;
+        DialogScript script;
+        script.Then([](HWND d) {
+            SendMessageW(d, WM_HELP, 0, 0);
+            DialogScript::Click(d, IDCANCEL);
+        });
+        c.open();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(help.ids, std::vector<unsigned>{c.dialog});
+    }
+    app->Options().appOptions = options;
+    // The advisor box's page, from the help file.
+    HelpPageRecorder pages;
+    DialogScript script;
+    script.Then([](HWND d) {
+        SendMessageW(d, WM_HELP, 0, 0);
+        DialogScript::Click(d, IDCANCEL);
+    });
+    app->AdvisorMessage(IDP_ADV_SAFE_MODE, 3, 1);
+    EXPECT_EQ(pages.Pages(), std::vector<std::u16string>{u"users-guide_advisor.htm"});
+}
+
+TEST_F(HelpCommands, F1OnAHighlightedMenuItemAsksForItsCommandsPage) {
+    HelpRecorder help;
+    HELPINFO item{sizeof(HELPINFO), HELPINFO_MENUITEM, ID_PROTECT_HIDDEN, nullptr, 0, {}};
+    SendMessageW(frame->Hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&item));
+    HELPINFO window{sizeof(HELPINFO), HELPINFO_WINDOW, 0, frame->Hwnd(), 0, {}};
+    SendMessageW(frame->Hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&window));
+    EXPECT_EQ(help.ids, (std::vector<unsigned>{ID_PROTECT_HIDDEN, IDR_MAINFRAME}));
+}
+
+TEST_F(HelpCommands, TheWebSiteItemSaysThatThereIsNoWebSite) {
+    // The command runs only when its menu item is enabled.
+    EXPECT_EQ(MessageOf(ID_HELP_HOMEPAGE), CompiledStrings().Get(IDS_CORE_NO_HOME_PAGE));
 }
 
 TEST_F(HelpCommands, CheckForUpdatesSaysThatThereIsNoUpdateService) {
