@@ -488,6 +488,7 @@
 #define IDP_RULE_FILE_TOO_LARGE 7070
 #define IDP_RULE_FILE_BAD_USER_NAME 7071
 #define IDP_QVA_TOO_LARGE 7072
+#define IDP_NEEDS_ADMINISTRATOR 7073
 
 // ---- Messages of the core library stand-in
 #define IDP_CORE_DRIVER_FILE_MISSING 7901
