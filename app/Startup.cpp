@@ -26,9 +26,10 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
         return EndAt(3);
     }
     // 4: an elevated copy carries on in our place.
-    if (!host.IsPowerUser() && host.RunSatelliteFileElevated()) return EndAt(4);
-    // 5
-    if (host.ActivatePrevWnd() || host.ActivatePrevDlg()) return EndAt(5);
+    const bool powerUser = host.IsPowerUser();
+    if (!powerUser && host.RunSatelliteFileElevated()) return EndAt(4);
+    // 5: a running instance comes to the front; one that is still starting shows itself soon.
+    if (host.ActivatePrevWnd() || host.ActivatePrevDlg() || host.OtherInstanceStarted()) return EndAt(5);
     // 6
     if (!host.MasterPasswordGate()) return EndAt(6);
     // 7
@@ -39,9 +40,12 @@ StartupResult RunStartup(AppState& state, AppOpts& opts, IStartupHost& host, IPr
     // A folder the driver was not given would otherwise show as the restart question of step 11
     // at every start. Creating it also gives an existing folder its private permissions again.
     state.workingFolder = host.GetDefaultWorkingFolder();
+    // Without administrator rights (the elevated copy could not be started) that is the cause.
     if (state.workingFolder.empty() || !host.CreateFolder(state.workingFolder) ||
         !host.SetCoreWorkingFolder(state.workingFolder)) {
-        prompts.MsgFmt(MbOk | MbIconError, IDP_CANNOT_CREATE_WORKING_FOLDER, {state.workingFolder});
+        prompts.MsgFmt(MbOk | MbIconError,
+                       powerUser ? IDP_CANNOT_CREATE_WORKING_FOLDER : IDP_NEEDS_ADMINISTRATOR,
+                       {state.workingFolder});
         return EndAt(8);
     }
     // 9-11

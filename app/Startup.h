@@ -41,11 +41,13 @@ public:
     virtual bool RunSatelliteFileElevated() = 0;
     virtual bool ActivatePrevWnd() = 0;
     virtual bool ActivatePrevDlg() = 0;
+    // The single-instance object of step 1 was held by another process already: that instance is
+    // still starting and shows no window yet.
+    virtual bool OtherInstanceStarted() = 0;
     virtual bool MasterPasswordGate() = 0;  // cqvp
     virtual bool OtherProductRunning() = 0;
     // 8-11
     virtual std::u16string GetDefaultWorkingFolder() = 0;
-    virtual bool FolderExists(const std::u16string& folder) = 0;
     virtual bool CreateFolder(const std::u16string& folder) = 0;
     virtual bool SetCoreWorkingFolder(const std::u16string& folder) = 0;  // WorkingFolder(1, folder)
     virtual void AllowMessageThroughFilter() = 0;

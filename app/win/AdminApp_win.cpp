@@ -55,17 +55,21 @@ public:
     bool IsWow64() override { return qv::IsWow64(); }
     bool IsPowerUser() override { return qv::IsPowerUser(); }
     bool RunSatelliteFileElevated() override {
-        return qv::RunSatelliteFileElevated(nullptr, u"Quorva64.exe", ProcessArguments());
+        // The elevated copy must find the single-instance object free.
+        app_.instance_.reset();
+        if (qv::RunSatelliteFileElevated(nullptr, u"Quorva64.exe", ProcessArguments())) return true;
+        CreateAppInstance();
+        return false;
     }
     bool ActivatePrevWnd() override { return qv::ActivatePrevWnd(CMainFrame::kClassName); }
     bool ActivatePrevDlg() override { return qv::ActivatePrevDlg(IDD_RUNNING_INSTANCE); }
+    bool OtherInstanceStarted() override { return app_.instance_ && !app_.instance_->IsFirst(); }
     bool MasterPasswordGate() override {
         WinPasswordPrompt prompt;
         return qv::MasterPasswordGate(app_.master_, prompt, app_.prompts_);
     }
     bool OtherProductRunning() override { return FindWindowW(kOtherProductWindow, nullptr) != nullptr; }
     std::u16string GetDefaultWorkingFolder() override { return app_.folders_.GetDefaultWorkingFolder(); }
-    bool FolderExists(const std::u16string& folder) override { return app_.files_.FolderExists(folder); }
     bool CreateFolder(const std::u16string& folder) override { return app_.folders_.CreateFolder(folder); }
     bool SetCoreWorkingFolder(const std::u16string& folder) override {
         if (!app_.folders_.SetWorkingFolder(folder)) return false;

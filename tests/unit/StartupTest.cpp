@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,13 @@ public:
     bool RunSatelliteFileElevated() override { return Ask("RunElevated", true); }
     bool ActivatePrevWnd() override { return Ask("ActivatePrevWnd", false); }
     bool ActivatePrevDlg() override { return Ask("ActivatePrevDlg", false); }
+    bool OtherInstanceStarted() override { return Ask("OtherInstance", false); }
     bool MasterPasswordGate() override { return Ask("MasterPasswordGate", true); }
     bool OtherProductRunning() override { return Ask("OtherProductRunning", false); }
     std::u16string GetDefaultWorkingFolder() override {
         Do("GetDefaultWorkingFolder");
         return u"C:\\ProgramData\\Tessmark\\Quorvane";
     }
-    bool FolderExists(const std::u16string&) override { return Ask("FolderExists", true); }
     bool CreateFolder(const std::u16string&) override { return Ask("CreateFolder", true); }
     bool SetCoreWorkingFolder(const std::u16string&) override { return Ask("SetCoreWorkingFolder", true); }
     void AllowMessageThroughFilter() override { Do("MessageFilter"); }
@@ -127,6 +128,7 @@ TEST_F(StartupFixture, AFirstStartRunsEveryStepInOrder) {
                                                "IsPowerUser",
                                                "ActivatePrevWnd",
                                                "ActivatePrevDlg",
+                                               "OtherInstance",
                                                "MasterPasswordGate",
                                                "OtherProductRunning",
                                                "GetDefaultWorkingFolder",
@@ -276,6 +278,9 @@ TEST_F(StartupFixture, EachGateEndsStartUpAtItsStep) {
         {"IsPowerUser", false, 4, {}, "RunElevated"},
         {"ActivatePrevWnd", true, 5, {}, "ActivatePrevWnd"},
         {"ActivatePrevDlg", true, 5, {}, "ActivatePrevDlg"},
+        {"OtherInstance", true, 5, {}, "OtherInstance"},
+        {"CreateFolder", false, 8, {IDP_CANNOT_CREATE_WORKING_FOLDER}, "CreateFolder"},
+        {"SetCoreWorkingFolder", false, 8, {IDP_CANNOT_CREATE_WORKING_FOLDER}, "SetCoreWorkingFolder"},
         {"MasterPasswordGate", false, 6, {}, "MasterPasswordGate"},
         {"DriverInWorkingFolder", false, 11, {7046}, "DriverInWorkingFolder"},
         {"CheckForUpdates", true, 14, {}, "CheckForUpdates"},
@@ -313,6 +318,16 @@ TEST_F(StartupFixture, NotAPowerUserWhoseElevatedCopyCouldNotStartGoesOn) {
     host.answers["IsPowerUser"] = false;
     host.answers["RunElevated"] = false;
     EXPECT_TRUE(Run().ok);
+}
+
+TEST_F(StartupFixture, WithoutAdministratorRightsTheWorkingFolderStepNamesThem) {
+    host.answers["IsPowerUser"] = false;
+    host.answers["RunElevated"] = false;
+    host.answers["CreateFolder"] = false;
+    EXPECT_EQ(Run().endedAtStep, 8);
+    ASSERT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_NEEDS_ADMINISTRATOR});
+    EXPECT_NE(prompts.asked[0].text.find(u"administrator rights"), std::u16string::npos);
+    EXPECT_NE(prompts.asked[0].text.find(u"C:\\ProgramData\\Tessmark\\Quorvane"), std::u16string::npos);
 }
 
 TEST_F(StartupFixture, TheOtherProductEndsStartUpOnlyOnCancel) {

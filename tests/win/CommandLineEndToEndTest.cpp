@@ -174,5 +174,25 @@ TEST(CommandLineEndToEnd, ADoubleClickedDocumentShowsItsUsersAndFiltersAndASaveK
     }
 }
 
+// Two starts in quick succession (a double-click that came twice): one program runs, the other
+// ends by itself before its master-password gate.
+TEST(CommandLineEndToEnd, OfTwoQuickStartsOneRuns) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    ProgramProcess first(prefix), second(prefix);
+    ASSERT_TRUE(first.Started() && second.Started());
+    HANDLE both[] = {first.Process(), second.Process()};
+    const DWORD ended = WaitForMultipleObjects(2, both, FALSE, 20000);
+    ASSERT_TRUE(ended == WAIT_OBJECT_0 || ended == WAIT_OBJECT_0 + 1) << "one of them ends by itself";
+    ProgramProcess& running = ended == WAIT_OBJECT_0 ? second : first;
+    EXPECT_EQ(WaitForSingleObject(running.Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    HWND gate = running.WaitForGate();
+    ASSERT_NE(gate, nullptr) << "the other one asks for the master password";
+    ProgramProcess::AnswerGate(gate);
+    HWND main = running.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(running.Close(main));
+}
+
 }  // namespace
 }  // namespace qv::test
