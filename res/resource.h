@@ -220,6 +220,11 @@
 #define ID_TOOLBAR_SMALL 1225
 #define ID_TOOLBAR_MEDIUM 1226
 #define ID_TOOLBAR_LARGE 1227
+// Where the toolbar and the user list dock, from their context menus; the same ids hold the texts.
+#define ID_TOOLBAR_DOCK_TOP 1228
+#define ID_TOOLBAR_DOCK_BOTTOM 1229
+#define ID_USER_LIST_DOCK_TOP 1230
+#define ID_USER_LIST_DOCK_BOTTOM 1231
 
 // ---- Framework strings
 #define AFX_IDS_APP_TITLE 57344
