@@ -61,6 +61,16 @@ const std::vector<unsigned>& BarsAllowedAtBottom() {
     return ids;
 }
 
+namespace {
+
+// The two sides a bar docks at, the one it is at marked; each command's string is its own id.
+void AppendDockItems(std::vector<BarMenuItem>& menu, unsigned top, unsigned bottom, DockSide side) {
+    menu.push_back({top, top, side == DockSide::Top, true, {}});
+    menu.push_back({bottom, bottom, side == DockSide::Bottom, true, {}});
+}
+
+}  // namespace
+
 std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, std::uint32_t toolbarSize) {
     std::vector<BarMenuItem> menu;
     if (bar == BarKind::MainToolbar && shown.toolbar) {
@@ -70,8 +80,10 @@ std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, st
             sizes.submenu.push_back({ids[i], ids[i], toolbarSize == i, true, {}});
         menu.push_back(sizes);
         menu.push_back({ID_CUSTOMIZE_TOOLBAR, IDS_CUSTOMIZE_TOOLBAR, false, false, {}});
+        AppendDockItems(menu, ID_TOOLBAR_DOCK_TOP, ID_TOOLBAR_DOCK_BOTTOM, shown.toolbarSide);
     } else if (bar == BarKind::UserListBar) {
         menu.push_back({ID_USER_LIST, IDS_MODIFY_USER_LIST, false, false, {}});
+        AppendDockItems(menu, ID_USER_LIST_DOCK_TOP, ID_USER_LIST_DOCK_BOTTOM, shown.userListSide);
     }
     if (!menu.empty()) menu.push_back({});
     menu.push_back({ID_VIEW_TOOLBAR, IDS_SHOW_TOOLBAR, shown.toolbar, false, {}});

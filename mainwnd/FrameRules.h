@@ -53,6 +53,9 @@ struct BarsShown {
     bool viewBarExists = false;
     bool viewBar = false;
     bool userList = false;
+    // Where the toolbar and the user list dock: their context menus move them to the other side.
+    DockSide toolbarSide = DockSide::Top;
+    DockSide userListSide = DockSide::Top;
 };
 
 // The bars of the main window as they are before a saved state is read: the toolbar shown at the

@@ -383,6 +383,18 @@ void CMainFrame::ShowBar(unsigned barId, bool show) {
     RecalcLayout();
 }
 
+void CMainFrame::DockBar(unsigned barId, DockSide side) {
+    for (BarState& b : bars_)
+        if (b.id == barId) b.side = side;
+    RecalcLayout();
+}
+
+DockSide CMainFrame::BarSide(unsigned barId) const {
+    for (const BarState& b : bars_)
+        if (b.id == barId) return b.side;
+    return DockSide::Top;
+}
+
 HMENU CMainFrame::BuildBarsMenu(BarKind bar) {
     const IStrings& strings = host_.Prompts().Strings();
     BarsShown shown;
@@ -391,6 +403,8 @@ HMENU CMainFrame::BuildBarsMenu(BarKind bar) {
     shown.userList = BarVisible(ID_VIEW_USER_LIST);
     shown.viewBarExists = viewBar_ != nullptr;
     shown.viewBar = BarVisible(ID_VIEW_VIEW_BAR);
+    shown.toolbarSide = BarSide(ID_VIEW_TOOLBAR);
+    shown.userListSide = BarSide(ID_VIEW_USER_LIST);
     std::function<HMENU(const std::vector<BarMenuItem>&)> build = [&](const std::vector<BarMenuItem>& items) {
         HMENU menu = CreatePopupMenu();
         for (const BarMenuItem& item : items) {
@@ -513,6 +527,15 @@ CommandTable CMainFrame::FrameCommands() {
     for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_USER_LIST, ID_VIEW_VIEW_BAR})
         t.push_back({id, [this, id] { ShowBar(id, !BarVisible(id)); },
                      [this, id](CmdUI& ui) { ui.SetCheck(BarVisible(id) ? 1 : 0); }});
+    struct Dock {
+        unsigned command, bar;
+        DockSide side;
+    };
+    for (const Dock d : {Dock{ID_TOOLBAR_DOCK_TOP, ID_VIEW_TOOLBAR, DockSide::Top},
+                         Dock{ID_TOOLBAR_DOCK_BOTTOM, ID_VIEW_TOOLBAR, DockSide::Bottom},
+                         Dock{ID_USER_LIST_DOCK_TOP, ID_VIEW_USER_LIST, DockSide::Top},
+                         Dock{ID_USER_LIST_DOCK_BOTTOM, ID_VIEW_USER_LIST, DockSide::Bottom}})
+        t.push_back({d.command, [this, d] { DockBar(d.bar, d.side); }, nullptr});
     const unsigned sizes[] = {ID_TOOLBAR_SMALL, ID_TOOLBAR_MEDIUM, ID_TOOLBAR_LARGE};
     for (std::uint32_t i = 0; i < 3; ++i)
         t.push_back({sizes[i], [this, i] { SetToolbarSize(i); },

@@ -85,6 +85,10 @@ public:
     void SetToolbarSize(std::uint32_t size);
     void ShowBar(unsigned barId, bool show);
     bool BarVisible(unsigned barId) const;
+    // Docks a bar at a side (the toolbar and the user list: top or bottom); the side is kept
+    // with the bars' state.
+    void DockBar(unsigned barId, DockSide side);
+    DockSide BarSide(unsigned barId) const;
     // The bars' context menu (`BarsContextMenu`) for a bar; the caller destroys it.
     HMENU BuildBarsMenu(BarKind bar);
     void StealthMode();

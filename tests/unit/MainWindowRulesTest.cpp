@@ -258,23 +258,30 @@ TEST(FrameRules, BarsContextMenus) {
     BarsShown shown;
     shown.userList = true;
     const auto toolbar = BarsContextMenu(BarKind::MainToolbar, shown, 2);
-    EXPECT_EQ(Commands(toolbar), (std::vector<unsigned>{1224, 34503, 0, 59392, 59393, 59396}));
+    EXPECT_EQ(Commands(toolbar), (std::vector<unsigned>{1224, 34503, ID_TOOLBAR_DOCK_TOP,
+                                                        ID_TOOLBAR_DOCK_BOTTOM, 0, 59392, 59393, 59396}));
     ASSERT_EQ(toolbar[0].submenu.size(), 3u);
     EXPECT_FALSE(toolbar[0].submenu[0].checked);
     EXPECT_TRUE(toolbar[0].submenu[2].checked);
     EXPECT_TRUE(toolbar[0].submenu[2].radio);
     EXPECT_EQ(toolbar[1].stringId, 1068u);
-    EXPECT_TRUE(toolbar[3].checked);
+    EXPECT_TRUE(toolbar[2].checked && toolbar[2].radio) << "docked at the top";
+    EXPECT_FALSE(toolbar[3].checked);
     EXPECT_TRUE(toolbar[5].checked);
+    EXPECT_TRUE(toolbar[7].checked);
 
     shown.toolbar = false;
     shown.viewBarExists = true;
     EXPECT_EQ(Commands(BarsContextMenu(BarKind::MainToolbar, shown, 0)),
               (std::vector<unsigned>{59392, 59393, 59402, 59396}))
         << "a hidden toolbar offers no sizes; the view bar's switch only where it exists";
-    EXPECT_EQ(Commands(BarsContextMenu(BarKind::UserListBar, shown, 0)),
-              (std::vector<unsigned>{34202, 0, 59392, 59393, 59402, 59396}));
-    EXPECT_EQ(BarsContextMenu(BarKind::UserListBar, shown, 0)[0].stringId, 1071u);
+    shown.userListSide = DockSide::Bottom;
+    const auto users = BarsContextMenu(BarKind::UserListBar, shown, 0);
+    EXPECT_EQ(Commands(users), (std::vector<unsigned>{34202, ID_USER_LIST_DOCK_TOP, ID_USER_LIST_DOCK_BOTTOM,
+                                                      0, 59392, 59393, 59402, 59396}));
+    EXPECT_EQ(users[0].stringId, 1071u);
+    EXPECT_FALSE(users[1].checked);
+    EXPECT_TRUE(users[2].checked) << "docked at the bottom";
     EXPECT_EQ(Commands(BarsContextMenu(BarKind::ViewBar, shown, 0)),
               (std::vector<unsigned>{59392, 59393, 59402, 59396}));
 }

@@ -13,6 +13,7 @@
 #include "platform/Strings.h"
 #include "res/resource.h"
 #include "support/AppFixture.h"
+#include "support/DialogInput.h"
 #include "support/DialogScript.h"
 
 namespace qv::test {
@@ -570,7 +571,8 @@ TEST_F(MainFrameWindow, BarsShowAndHideAndTabMovesTheFocus) {
     HMENU menu = frame->BuildBarsMenu(BarKind::MainToolbar);
     std::vector<UINT> ids;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
-    EXPECT_EQ(ids, (std::vector<UINT>{UINT(-1), ID_CUSTOMIZE_TOOLBAR, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+    EXPECT_EQ(ids, (std::vector<UINT>{UINT(-1), ID_CUSTOMIZE_TOOLBAR, ID_TOOLBAR_DOCK_TOP,
+                                      ID_TOOLBAR_DOCK_BOTTOM, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
                                       ID_VIEW_VIEW_BAR, ID_VIEW_USER_LIST}));
     EXPECT_TRUE(GetMenuState(menu, ID_VIEW_USER_LIST, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(GetSubMenu(menu, 0), ID_TOOLBAR_SMALL, MF_BYCOMMAND) & MF_CHECKED);
@@ -744,6 +746,54 @@ TEST_F(MainFrameWindow, TheSavedPlacementIsRestoredWhereTheWindowWas) {
         EXPECT_EQ(got.right, placed.right);
         EXPECT_EQ(got.bottom, placed.bottom);
     }
+}
+
+RECT InFrame(HWND frame, HWND child) {
+    RECT rc{};
+    GetWindowRect(child, &rc);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+TEST_F(MainFrameWindow, TheToolbarAndTheUserListDockAtTheBottomFromTheirMenusAndKeepTheSide) {
+    frame->ShowBar(ID_VIEW_USER_LIST, true);
+    for (const BarKind bar : {BarKind::MainToolbar, BarKind::UserListBar}) {
+        HMENU menu = frame->BuildBarsMenu(bar);
+        const unsigned bottom =
+            bar == BarKind::MainToolbar ? ID_TOOLBAR_DOCK_BOTTOM : ID_USER_LIST_DOCK_BOTTOM;
+        const unsigned top = bar == BarKind::MainToolbar ? ID_TOOLBAR_DOCK_TOP : ID_USER_LIST_DOCK_TOP;
+        EXPECT_EQ(GetMenuState(menu, top, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+        EXPECT_EQ(GetMenuState(menu, bottom, MF_BYCOMMAND) & MF_CHECKED, 0u);
+        DestroyMenu(menu);
+        // Chosen from the menu, the command comes posted.
+        PostMessageW(frame->Hwnd(), WM_COMMAND, bottom, 0);
+        Pump();
+    }
+    HWND toolbar = GetDlgItem(frame->Hwnd(), ID_VIEW_TOOLBAR);
+    HWND users = GetDlgItem(frame->Hwnd(), ID_VIEW_USER_LIST);
+    HWND status = GetDlgItem(frame->Hwnd(), ID_VIEW_STATUS_BAR);
+    const RECT t = InFrame(frame->Hwnd(), toolbar), u = InFrame(frame->Hwnd(), users),
+               s = InFrame(frame->Hwnd(), status);
+    EXPECT_EQ(t.bottom, s.top) << "the toolbar sits on the status bar";
+    EXPECT_EQ(u.bottom, t.top) << "the user list above it";
+    RECT view{};
+    GetWindowRect(frame->ActiveView()->Hwnd(), &view);
+    MapWindowPoints(nullptr, frame->Hwnd(), reinterpret_cast<POINT*>(&view), 2);
+    EXPECT_EQ(view.bottom, u.top) << "the view fills what is above";
+    RedrawWindow(frame->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot(frame->Hwnd(), "bars-docked-at-the-bottom");
+    HMENU menu = frame->BuildBarsMenu(BarKind::UserListBar);
+    EXPECT_EQ(GetMenuState(menu, ID_USER_LIST_DOCK_BOTTOM, MF_BYCOMMAND) & MF_CHECKED,
+              static_cast<UINT>(MF_CHECKED));
+    DestroyMenu(menu);
+
+    // The sides are kept with the bars' state, where the next start reads them.
+    frame->SaveWindowState();
+    for (const BarState& b :
+         ReadBarState(app->Profile(), DefaultBarStates(frame->ViewBar() != nullptr), BarsAllowedAtBottom()))
+        if (b.id == ID_VIEW_TOOLBAR || b.id == ID_VIEW_USER_LIST) {
+            EXPECT_EQ(b.side, DockSide::Bottom) << b.id;
+        }
 }
 
 TEST_F(MainFrameWindow, EndOfSessionIsRefusedAndExplained) {
