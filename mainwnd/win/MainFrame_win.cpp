@@ -235,7 +235,9 @@ bool CMainFrame::OnCreate() {
     }
 
     userListBar_ = std::make_unique<CUserListBar>(
-        model_->users, [this](POINT pt) { ShowContextMenuOf(BarKind::UserListBar, pt); });
+        model_->users, [this](POINT pt) { ShowContextMenuOf(BarKind::UserListBar, pt); },
+        CommandStringPart(host_.Prompts().Strings().Get(IDC_USER_LIST), 1),
+        [this](unsigned id) { ShowButtonPrompt(id); });
     if (!userListBar_->Create(hwnd_, ID_VIEW_USER_LIST)) return false;
     SetWindowTextW(userListBar_->Hwnd(), W(host_.Prompts().Strings().Get(IDS_USER_LIST_NAME)));
 

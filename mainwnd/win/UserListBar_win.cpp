@@ -1,5 +1,6 @@
 #include "mainwnd/win/UserListBar_win.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include "base/win/WinStr.h"
@@ -8,11 +9,16 @@
 
 namespace qv {
 
-CUserListBar::CUserListBar(UserList& users, std::function<void(POINT)> contextMenu)
-    : users_(users), contextMenu_(std::move(contextMenu)) {}
+CUserListBar::CUserListBar(UserList& users, std::function<void(POINT)> contextMenu, std::u16string toolTip,
+                           std::function<void(unsigned)> prompt)
+    : users_(users),
+      contextMenu_(std::move(contextMenu)),
+      toolTip_(std::move(toolTip)),
+      prompt_(std::move(prompt)) {}
 
 CUserListBar::~CUserListBar() {
     users_.SetView(nullptr);
+    if (tip_) DestroyWindow(tip_);
 }
 
 bool CUserListBar::Create(HWND parent, unsigned id) {
@@ -26,6 +32,19 @@ bool CUserListBar::Create(HWND parent, unsigned id) {
     height_ = rc.bottom - rc.top;
     SetWindowLongPtrW(hwnd_, GWLP_ID, static_cast<LONG_PTR>(id));
     ShowWindow(hwnd_, SW_HIDE);
+    // The tool tip follows the pointer over the combo box by itself; the bar hears it show and go.
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    if (tip_ && Combo()) {
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof(ti);
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.hwnd = hwnd_;
+        ti.uId = reinterpret_cast<UINT_PTR>(Combo());
+        ti.lpszText = const_cast<wchar_t*>(W(toolTip_));
+        SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
     users_.SetView(this);
     UsersChanged();
     return true;
@@ -69,6 +88,12 @@ INT_PTR CALLBACK CUserListBar::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LP
             // The combo box's notifications are the main window's commands.
             SendMessageW(GetParent(hwnd), WM_COMMAND, wParam, lParam);
             return TRUE;
+        case WM_NOTIFY: {
+            const auto& hdr = *reinterpret_cast<const NMHDR*>(lParam);
+            if (hdr.hwndFrom == self->tip_ && self->prompt_ && (hdr.code == TTN_SHOW || hdr.code == TTN_POP))
+                self->prompt_(hdr.code == TTN_SHOW ? IDC_USER_LIST : 0u);
+            return FALSE;
+        }
         case WM_CONTEXTMENU: {
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (self->contextMenu_) self->contextMenu_(pt);

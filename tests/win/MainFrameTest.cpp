@@ -796,6 +796,29 @@ TEST_F(MainFrameWindow, TheToolbarAndTheUserListDockAtTheBottomFromTheirMenusAnd
         }
 }
 
+TEST_F(MainFrameWindow, TheUserListComboBoxHasItsToolTipAndStatusPrompt) {
+    CUserListBar& bar = frame->UserListBar();
+    HWND tip = bar.ToolTip();
+    ASSERT_NE(tip, nullptr);
+    wchar_t text[80] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = bar.Hwnd();
+    ti.uId = reinterpret_cast<UINT_PTR>(bar.Combo());
+    ti.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_EQ(U(text), u"User List");
+    // While the tip shows, the status bar shows the combo box's prompt.
+    auto notify = [&](UINT code) {
+        NMHDR hdr{tip, 0, code};
+        SendMessageW(bar.Hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr));
+    };
+    notify(TTN_SHOW);
+    EXPECT_EQ(frame->Status().PaneText(0), u"User List");
+    notify(TTN_POP);
+    EXPECT_EQ(frame->Status().PaneText(0), u"For Help, press F1");
+}
+
 TEST_F(MainFrameWindow, EndOfSessionIsRefusedAndExplained) {
     EXPECT_EQ(SendMessageW(frame->Hwnd(), WM_QUERYENDSESSION, 0, 0), FALSE);
     DialogScript script;
