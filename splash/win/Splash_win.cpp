@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -98,6 +99,28 @@ bool CDIBPal::Create(const CDIB& dib) {
 
 SplashScreen::~SplashScreen() {
     Close();
+    // A splash thread that was let go of may still be on its way out through this object.
+    JoinEnded();
+}
+
+void SplashScreen::JoinEnded() {
+    HANDLE ended = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        ended = std::exchange(ended_, nullptr);
+    }
+    if (!ended) return;
+    if (GetThreadId(ended) != GetCurrentThreadId()) WaitForSingleObject(ended, INFINITE);
+    CloseHandle(ended);
+}
+
+void SplashScreen::LetGo(HANDLE thread) {
+    // Called with the mutex held: the thread is joined later, never left unjoined.
+    if (HANDLE older = std::exchange(ended_, thread)) {
+        // Only a thread that has left its loop is let go of; the older one is past this object.
+        WaitForSingleObject(older, INFINITE);
+        CloseHandle(older);
+    }
 }
 
 bool SplashScreen::IsShown() const {
@@ -106,6 +129,8 @@ bool SplashScreen::IsShown() const {
 }
 
 void SplashScreen::Show(unsigned pictureId) {
+    // The thread of a splash that closed itself is gone before another one starts.
+    JoinEnded();
     std::lock_guard lock(mutex_);
     if (thread_) return;
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -143,9 +168,15 @@ void SplashScreen::Close() {
         SendMessageW(window, kAllowClose, 0, 0);
         SendMessageW(window, WM_CLOSE, 0, 0);
     }
-    if (!own) WaitForSingleObject(thread, 10000);
-    CloseHandle(thread);
     CloseHandle(ready);
+    if (own) {
+        // The splash closes itself from its own thread, which still has to leave Run.
+        std::lock_guard lock(mutex_);
+        LetGo(thread);
+        return;
+    }
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
 }
 
 DWORD WINAPI SplashScreen::ThreadMain(LPVOID param) {
@@ -197,10 +228,8 @@ void SplashScreen::Run(unsigned pictureId, std::uintptr_t generation, HANDLE rea
     // A splash that ended by itself (no picture, or its window gone) is no longer shown.
     std::lock_guard lock(mutex_);
     if (generation_ == generation && thread_) {
-        CloseHandle(thread_);
-        CloseHandle(ready_);
-        thread_ = nullptr;
-        ready_ = nullptr;
+        LetGo(std::exchange(thread_, nullptr));
+        CloseHandle(std::exchange(ready_, nullptr));
     }
 }
 

@@ -71,10 +71,15 @@ private:
     static DWORD WINAPI ThreadMain(LPVOID param);
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Run(unsigned pictureId, std::uintptr_t generation, HANDLE ready);
+    // The handle of a splash thread that ended its window itself is kept, joinable, until the
+    // next splash starts or this object goes: that thread still uses this object on its way out.
+    void LetGo(HANDLE thread);
+    void JoinEnded();
 
     mutable std::mutex mutex_;
     HANDLE thread_ = nullptr;
     HANDLE ready_ = nullptr;  // set once the splash window exists (or cannot)
+    HANDLE ended_ = nullptr;  // a splash thread let go of, still to be joined
     std::uintptr_t generation_ = 0;
     std::atomic<HWND> window_{nullptr};
     std::function<HWND()> mainWindow_;

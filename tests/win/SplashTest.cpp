@@ -134,7 +134,18 @@ TEST(Splash, TheProgramAndTheTimerCloseIt) {
     splash.Show(IDB_SPLASH);
     window = ShownSplash(splash);
     ASSERT_NE(window, nullptr);
+    const ULONGLONG shown = GetTickCount64();
     EXPECT_TRUE(Eventually([&] { return !IsWindow(window) && !splash.IsShown(); })) << "the 5-second timer";
+    // Five seconds after it showed, not one or ten (the polling adds up to a tenth of a second).
+    const ULONGLONG after = GetTickCount64() - shown;
+    EXPECT_GE(after, SplashScreen::kTimerMs - 100);
+    EXPECT_LE(after, SplashScreen::kTimerMs + 1500);
+
+    // A splash that closed itself is shown again, and its object goes without waiting for it.
+    splash.Show(IDB_SPLASH);
+    ASSERT_NE(ShownSplash(splash), nullptr);
+    PostMessageW(splash.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_TRUE(Eventually([&] { return !splash.IsShown(); }));
 }
 
 TEST(Splash, WithoutItsPictureNoWindowAppears) {
