@@ -119,7 +119,7 @@ bool CAdminDoc::OnFileSave() {
     if (!host_) return DoFileSave();
     const bool wasOn = host_->ProtectionOn();
     if (wasOn) host_->ToggleProtection();
-    if (!host_->CheckNotProtected()) return false;
+    if (!host_->RefuseWhileProtected()) return false;
     const bool saved = DoFileSave();
     // Turning protection on again also rebuilds what is out of date.
     if (wasOn) host_->ToggleProtection();
@@ -127,12 +127,12 @@ bool CAdminDoc::OnFileSave() {
 }
 
 bool CAdminDoc::OnFileSaveAs() {
-    if (host_ && !host_->CheckNotProtected()) return false;
+    if (host_ && !host_->RefuseWhileProtected()) return false;
     return DoSave(u"");
 }
 
 bool CAdminDoc::OnRefresh() {
-    if (host_ && !host_->CheckNotProtected()) return false;
+    if (host_ && !host_->RefuseWhileProtected()) return false;
     if (!content_) return false;
     const bool wasModified = IsModified();
     bool read = false;

@@ -35,7 +35,7 @@ public:
     virtual void SetProtection(bool on) = 0;
     // The application's RefuseWhileProtected: true when protection is off; otherwise message 7010
     // and false.
-    virtual bool CheckNotProtected() = 0;
+    virtual bool RefuseWhileProtected() = 0;
     // SetActiveFile(path) followed by UpdateActiveFlag(path).
     virtual void MakeActiveFile(const std::u16string& path) = 0;
     // UpdateActiveFlag(path): documentIsActive is recomputed for this path.

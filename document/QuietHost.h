@@ -107,7 +107,7 @@ public:
     // IFindFolderPrompt
     FindFolderAnswer Ask(const std::u16string& missingPath, bool isFile) override;
     // IRuleBuildHost
-    bool RefuseWhileProtected() override { return false; }
+    bool RefuseWhileProtected() override { return true; }
     bool SaveAllModified() override { return true; }
     bool RefreshInProgress() const override { return false; }
     bool DocumentIsActive() const override { return true; }

@@ -49,7 +49,7 @@ std::u16string RuleFileBuilder::RuleFileName(std::uint16_t user) const {
 }
 
 bool RuleFileBuilder::OnBuildCommand() {
-    if (host_.RefuseWhileProtected()) return false;
+    if (!host_.RefuseWhileProtected()) return false;
     if (!host_.SaveAllModified()) return false;
     if (!host_.DocumentIsActive()) return false;
     return BuildRuleFiles();

@@ -22,7 +22,8 @@ namespace qv {
 class IRuleBuildHost {
 public:
     virtual ~IRuleBuildHost() = default;
-    // True (and message 7010 shown) while protection is on and cannot be switched off.
+    // The application's RefuseWhileProtected: true when protection is off and the command may go
+    // on; otherwise message 7010 and false.
     virtual bool RefuseWhileProtected() = 0;
     // The framework's save question for a modified document; false when the administrator
     // cancelled or the save failed.

@@ -281,7 +281,8 @@ public:
     bool ProtectionOn() const override { return app_.state_.protectionOn; }
     bool ToggleProtection() override { return app_.ToggleProtection(); }
     void SetProtection(bool on) override { app_.SetProtection(on); }
-    bool CheckNotProtected() override { return app_.RefuseWhileProtected(); }
+    // Both the document and the rule-file build.
+    bool RefuseWhileProtected() override { return app_.RefuseWhileProtected(); }
     void MakeActiveFile(const std::u16string& path) override {
         app_.SetActiveFile(path);
         app_.UpdateActiveFlag(path);
@@ -364,8 +365,7 @@ public:
         if (!waits_.empty()) waits_.pop_back();
     }
 
-    // IRuleBuildHost
-    bool RefuseWhileProtected() override { return !app_.RefuseWhileProtected(); }
+    // IRuleBuildHost (RefuseWhileProtected is the document's)
     bool RefreshInProgress() const override { return app_.Frame() && app_.Frame()->RefreshInProgress(); }
     std::u16string DocumentPath() const override {
         return app_.Document() ? app_.Document()->PathName() : std::u16string();

@@ -100,8 +100,8 @@ public:
     // The window the core library reports to (RegisterAdminWnd); 0 when none.
     std::uintptr_t AdminWnd() const { return adminWnd_; }
 
-    // Parts that are not built yet plug in here: the splash screen (started at step 15, closed at
-    // step 27); empty until then.
+    // The splash screen, started at step 15 and closed at step 27 (installed with the Quick Start
+    // Wizard, InstallQuickStartAndSplash); nothing while empty.
     std::function<void()> startSplash;
     std::function<void()> closeSplash;
     // The Quick Start Wizard's protection step: switches the protection as the Toggle Protection

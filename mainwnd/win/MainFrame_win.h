@@ -54,7 +54,7 @@ public:
     // Asks the window for the help page of `request.helpId` through the registered message.
     LRESULT RequestHelpPage(HelpPageRequest& request);
 
-    // The help pages are not built yet; they plug in here (HelpPageFor).
+    // The page of a help id (the application's HelpPageFor), for "TessmarkMessage" type 100.
     std::function<const wchar_t*(std::uint32_t helpId)> helpPageFor;
     // Stealth mode's dialog: the paths, and in and out whether to enable. False when cancelled.
     std::function<bool(HWND owner, bool& enable, const std::vector<std::u16string>& paths)> stealthDialog;

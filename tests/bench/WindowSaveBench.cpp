@@ -37,7 +37,7 @@ public:
     bool ProtectionOn() const override { return false; }
     bool ToggleProtection() override { return false; }
     void SetProtection(bool) override {}
-    bool CheckNotProtected() override { return true; }
+    bool RefuseWhileProtected() override { return true; }
     void MakeActiveFile(const std::u16string&) override {}
     void UpdateActiveFlag(const std::u16string&) override {}
     bool DocumentIsActive() const override { return true; }

@@ -130,12 +130,12 @@ public:
     bool ProtectionOn() const override { return state.protectionOn; }
     bool ToggleProtection() override { return protection.ToggleProtection(); }
     void SetProtection(bool on) override { protection.SetProtection(on); }
-    bool CheckNotProtected() override {
+    // The document's and the build's.
+    bool RefuseWhileProtected() override {
         if (!state.protectionOn) return true;
         prompts.Msg(MbOk, IDP_REFUSED_WHILE_PROTECTED);
         return false;
     }
-    bool RefuseWhileProtected() override { return !CheckNotProtected(); }
     void MakeActiveFile(const std::u16string& path) override {
         state.activeQvaPath = path;
         qv::UpdateActiveFlag(state, path);

@@ -64,7 +64,7 @@ std::string ToUtf8Name(const std::u16string& s) {
     return ToUtf8(s);
 }
 
-// Starts the program in-process with commands that are not built yet recorded.
+// Starts the program in-process with the advisor question and the wizard recorded, not run.
 struct Started {
     std::unique_ptr<CAdminApp> app = std::make_unique<CAdminApp>();
     std::vector<unsigned> commands;

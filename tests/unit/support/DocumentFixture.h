@@ -54,7 +54,7 @@ struct ReadHost : IQvaReadHost {
 };
 
 struct BuildHost : IRuleBuildHost {
-    bool RefuseWhileProtected() override { return protectedOn; }
+    bool RefuseWhileProtected() override { return !protectedOn; }
     bool SaveAllModified() override { return saveAnswer; }
     bool RefreshInProgress() const override { return refreshing; }
     bool DocumentIsActive() const override { return active; }
