@@ -830,6 +830,38 @@ TEST_F(MainFrameWindow, EndOfSessionIsRefusedAndExplained) {
     EXPECT_TRUE(script.Done());
 }
 
+TEST_F(MainFrameWindow, EndOfSessionWithAModifiedDocumentOffersToSaveItFirst) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool explained;  // 7044 follows
+        bool modifiedAfter;
+    };
+    for (const Case& c : {Case{"Yes", IDYES, true, false}, Case{"No", IDNO, true, true},
+                          Case{"Cancel", IDCANCEL, false, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(doc->PathName().empty());
+        doc->SetModifiedFlag(true);
+        DialogScript script;
+        script.Then([&](HWND box) {
+            EXPECT_NE(DialogScript::MessageText(box).find(u"Save changes to"), std::u16string::npos);
+            DialogScript::Click(box, c.answer);
+        });
+        if (c.explained)
+            script.Then([](HWND box) {
+                EXPECT_EQ(DialogScript::MessageText(box),
+                          u"You must exit Quorvane before ending Windows session.");
+                DialogScript::Click(box, IDOK);
+            });
+        EXPECT_EQ(SendMessageW(frame->Hwnd(), WM_QUERYENDSESSION, 0, 0), FALSE) << "the session may not end";
+        Pump();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.unscripted, 0);
+        EXPECT_EQ(doc->IsModified(), c.modifiedAfter);
+    }
+    doc->SetModifiedFlag(false);
+}
+
 TEST_F(MainFrameWindow, StealthModeHidesItsPathsForEveryoneAfterTheQuestion) {
     std::vector<std::u16string> offered;
     frame->stealthDialog = [&](HWND, bool& enable, const std::vector<std::u16string>& paths) {
