@@ -14,6 +14,7 @@
 #include "tree/win/AttributesDlg_win.h"
 #include "tree/win/SmallDialogs_win.h"
 #include "base/Text.h"
+#include "mainwnd/Stealth.h"
 #include "platform/UpdateCheck.h"
 #include "platform/win/CoreServices_win.h"
 #include "res/resource.h"
@@ -36,11 +37,6 @@ std::u16string SpecialFolderPath(int csidl) {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
     return U(path);
-}
-
-std::u16string JoinPath(std::u16string folder, std::u16string_view name) {
-    if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
-    return folder + std::u16string(name);
 }
 
 }  // namespace
@@ -450,24 +446,19 @@ void CMainFrame::SwitchFocus() {
         SetFocus(ActiveView()->Hwnd());
 }
 
-std::vector<std::u16string> CMainFrame::CollectStealthPaths() {
-    std::vector<std::u16string> paths{host_.HomeDir(), host_.WorkingFolder()};
-    struct Place {
-        int csidl;
-        bool shortcut;
-    };
-    // Desktop, Start menu and Programs of the user, then of all users.
-    const Place places[] = {{CSIDL_DESKTOPDIRECTORY, true}, {CSIDL_STARTMENU, true},
-                            {CSIDL_PROGRAMS, false},        {CSIDL_COMMON_DESKTOPDIRECTORY, true},
-                            {CSIDL_COMMON_STARTMENU, true}, {CSIDL_COMMON_PROGRAMS, false}};
-    for (const Place& p : places) {
-        const std::u16string folder = SpecialFolderPath(p.csidl);
-        if (folder.empty()) continue;
-        const std::u16string path = JoinPath(folder, p.shortcut ? u"Quorvane.lnk" : u"Quorvane");
-        if (p.shortcut ? PathIsFile(path) : PathIsFolder(path)) paths.push_back(path);
+// Stealth mode's places on the real system.
+class CMainFrame::StealthPlaces final : public IStealthPlaces {
+public:
+    std::u16string SpecialFolderPath(StealthFolder folder) override {
+        return qv::SpecialFolderPath(static_cast<int>(folder));
     }
-    std::erase_if(paths, [](const std::u16string& p) { return p.empty(); });
-    return paths;
+    bool FileExists(const std::u16string& path) override { return PathIsFile(path); }
+    bool FolderExists(const std::u16string& path) override { return PathIsFolder(path); }
+};
+
+std::vector<std::u16string> CMainFrame::CollectStealthPaths() {
+    StealthPlaces places;
+    return qv::CollectStealthPaths(host_.HomeDir(), host_.WorkingFolder(), places);
 }
 
 void CMainFrame::StealthMode() {
@@ -479,25 +470,8 @@ void CMainFrame::StealthMode() {
     if (enable && host_.ShowAdvisor(IDP_ADV_STEALTH_MODE, 5, 1) == 0) return;
     SwitchView(ShownView::Folders);
     SelectUser(0);
-    FolderTree& tree = model_->tree;
-    for (const std::u16string& path : paths) {
-        if (PathIsFile(path)) {
-            const std::size_t slash = path.find_last_of(u'\\');
-            if (slash != std::u16string::npos) {
-                FolderNode* parent = tree.FindNode(std::u16string_view(path).substr(0, slash), true);
-                FolderTree::InsertPos pos;
-                if (parent &&
-                    tree.FindFileInsertPos(*parent, std::u16string_view(path).substr(slash + 1), pos))
-                    tree.InsertFileNode(*parent, pos, std::u16string_view(path).substr(slash + 1));
-            }
-        }
-        FolderNode* node = tree.FindNode(path, true);
-        if (!node) continue;
-        tree.SelectNode(node);
-        commands_->SetAttribute(node, node->Item(), AttrKind::Visibility, enable ? VisibilityHidden : 0,
-                                false);
-        tree.RefreshNode(node, CurrentUser());
-    }
+    StealthPlaces places;
+    ApplyStealthMode(model_->tree, *commands_, paths, enable, CurrentUser(), places);
     host_.UpdateStealthUninstallInfo(enable);
     host_.FlushIdleUpdates();
 }

@@ -130,6 +130,7 @@ private:
     class FilePicker;
     class FrameContent;
     class FindFolderPrompt;
+    class StealthPlaces;
 
     // IFolderTreeHost
     void ShowStatus(unsigned stringId) override;
