@@ -382,9 +382,11 @@ void FolderTree::ShowNode(FolderNode& node) {
 
 void FolderTree::SelectNode(FolderNode* node, bool showFoldersView) {
     if (showFoldersView) host_.ShowFoldersView();
-    selected_ = node;
     if (node) ShowNode(*node);
-    if (view_) view_->SelectionChanged(node);
+    if (view_)
+        view_->SelectionChanged(node);
+    else
+        selected_ = node;
 }
 
 const ChildIndex<FolderNode, &ChildIndexName>* FolderTree::IndexOf(const FolderNode& parent) const {
@@ -710,11 +712,14 @@ void FolderTree::ExpandConfiguredFrom(FolderNode& node) {
 
 void FolderTree::ExpandConfigured() {
     if (!root_) return;
+    // Collapsing an ancestor of the selected node moves the view's highlight to that ancestor:
+    // the node selected before is selected again, and shown.
+    FolderNode* selected = SelectedNode();
     {
         TreeWait wait(host_);
         ExpandConfiguredFrom(*root_);
     }
-    if (selected_) ShowNode(*selected_);
+    if (selected) SelectNode(selected);
 }
 
 void FolderTree::ResetUserInTree(std::uint16_t user) {

@@ -308,10 +308,26 @@ TEST_F(FolderTreeTest, ExpandCompactOnUnconfiguredTreeCollapsesAllButThePathToTh
     EXPECT_TRUE(Node(u"C:").Expanded());
     EXPECT_TRUE(t.Computer()->Expanded());
     EXPECT_EQ(view.shown, &reports);
+    EXPECT_EQ(view.selected, &reports) << "the view highlights the node selected before";
+    EXPECT_EQ(t.SelectedNode(), &reports);
     t.SelectNode(nullptr);
     t.ExpandConfigured();
     EXPECT_FALSE(t.Computer()->Expanded());
     EXPECT_FALSE(Node(u"C:").Expanded());
+}
+
+// The selection is the view's highlight: when the view moves it (collapsing an ancestor moves it
+// to that ancestor), the commands act on the node now highlighted.
+TEST_F(FolderTreeTest, TheSelectionIsWhatTheViewHighlights) {
+    FolderTree& t = Tree();
+    FolderNode& reports = Node(u"C:\\Data\\Reports");
+    t.SelectNode(&reports);
+    EXPECT_EQ(t.SelectedNode(), &reports);
+    t.Collapse(Node(u"C:\\Data"));
+    EXPECT_EQ(view.selected, &Node(u"C:\\Data"));
+    EXPECT_EQ(t.SelectedNode(), &Node(u"C:\\Data"));
+    view.selected = &Node(u"C:\\Windows");  // a click
+    EXPECT_EQ(t.SelectedNode(), &Node(u"C:\\Windows"));
 }
 
 TEST_F(FolderTreeTest, ExpandCompactExpandsExactlyTheNodesWithConfiguredChildren) {

@@ -149,9 +149,13 @@ void CAdminViewFolders::NodeChanged(FolderNode& node, unsigned changes) {
 }
 
 void CAdminViewFolders::SelectionChanged(FolderNode* node) {
-    if (fromControl_ || !tree_) return;
+    if (!tree_ || Selection() == node) return;
     FlagGuard guard(fromControl_);
     TreeView_SelectItem(tree_, node ? ItemOf(*node) : nullptr);
+}
+
+FolderNode* CAdminViewFolders::Selection() const {
+    return tree_ ? NodeOf(TreeView_GetSelection(tree_)) : nullptr;
 }
 
 void CAdminViewFolders::EnsureVisible(FolderNode& node) {
