@@ -206,7 +206,8 @@ bool FolderCommands::LockWithPassword(FolderItemData& item) {
     const bool hadNoPassword = item.PasswordCode() == 0;
     bool option = item.LockOption();
     std::uint32_t code = 0;
-    if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(IDS_LOCK_WITH_PASSWORD_TITLE), code,
+    // The prompt over the program's active window: the main window, or the wizard that locks.
+    if (!s_.password.AskUnlockingPassword(0, s_.prompts.Strings().Get(IDS_LOCK_WITH_PASSWORD_TITLE), code,
                                           option))
         return false;
     item.SetPasswordCode(code);

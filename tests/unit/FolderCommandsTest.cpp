@@ -13,7 +13,9 @@ using Strings = std::vector<std::u16string>;
 // Gives the code the lock command stores: 0 for an empty answer (remove the password).
 class ScriptedPassword : public IUnlockingPasswordPrompt {
 public:
-    bool AskUnlockingPassword(const std::u16string& t, std::uint32_t& code, bool& option) override {
+    bool AskUnlockingPassword(std::uintptr_t o, const std::u16string& t, std::uint32_t& code,
+                              bool& option) override {
+        owner = o;
         title = t;
         optionIn = option;
         if (!confirm) return false;
@@ -26,6 +28,7 @@ public:
     bool optionOut = false;
     bool optionIn = false;
     std::u16string title;
+    std::uintptr_t owner = 1;
 };
 
 class ScriptedPickers : public ISpecialFolderPicker, public IFilePicker {

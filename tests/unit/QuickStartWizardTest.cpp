@@ -14,7 +14,7 @@ namespace {
 
 class ScriptedLock : public IUnlockingPasswordPrompt {
 public:
-    bool AskUnlockingPassword(const std::u16string&, std::uint32_t& code, bool&) override {
+    bool AskUnlockingPassword(std::uintptr_t, const std::u16string&, std::uint32_t& code, bool&) override {
         ++asked;
         if (!confirm) return false;
         code = 0x5eed;
