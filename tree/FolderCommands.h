@@ -14,6 +14,7 @@
 #include "platform/Passwords.h"
 #include "platform/Prompts.h"
 #include "tree/AttrItemData.h"
+#include "tree/AttributesDialog.h"
 #include "tree/FolderAdvisor.h"
 #include "tree/FolderTree.h"
 
@@ -76,6 +77,17 @@ public:
     // node, or none (a filter). False when a question was answered with go back.
     bool SetAttribute(FolderNode* node, AttrItemData& item, AttrKind which, std::uint8_t value,
                       bool toggling);
+    // SetAttribute's questions without storing: `value` comes out as the value that would be
+    // stored. False when a question was answered with go back.
+    bool ConfirmAttribute(FolderNode* node, const AttrItemData& item, AttrKind which, std::uint8_t& value,
+                          bool toggling);
+
+    // Command 34303 on a node: the Attributes dialog (`run` shows it over its model, with "Lock
+    // with Password" served for the node) edits a copy of the node's item; OK writes it back,
+    // marks the document modified and refreshes the node. True when the item was changed.
+    using AttributesDialogRunner = std::function<bool(DlgPropModel&, IAttributesLock&)>;
+    bool ModifyAttributes(FolderNode& node, std::vector<std::u16string> users,
+                          const AttributesDialogRunner& run);
 
     // The commands of the folders view, with their update handlers.
     CommandTable Table();
@@ -85,6 +97,7 @@ public:
 
     bool Reset();
     bool Unprotect();
+    // The lock on the selected node's item (the password prompt over the program's active window).
     bool LockWithPassword(FolderItemData& item);
     bool LockSelectedWithPassword();
     bool AddFile();
@@ -97,6 +110,10 @@ private:
     std::uint16_t User() const { return s_.tree.Host().CurrentUser(); }
     // An attribute command on a node, then its display refreshed whatever the answer.
     bool ApplyToNode(FolderNode& node, AttrKind which, std::uint8_t value, bool toggling);
+    bool AskPassword(std::uintptr_t owner, std::uint32_t& code, bool& option);
+    // A locked folder's "Desktop.ini", when there is one, becomes a read-only file node.
+    void LockDesktopIni(FolderNode& folder);
+    class AttributesLock;
 
     FolderCommandServices s_;
     FolderAdvisor advisor_;

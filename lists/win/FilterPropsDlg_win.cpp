@@ -149,10 +149,9 @@ bool WinFilterDialogs::EditProperties(FilterTexts& texts) {
 }
 
 bool WinFilterDialogs::EditAttributes(const std::u16string& name, FilterItemData& item) {
-    const std::function<bool(FolderItemData&)> noLock;
     return RunAttributesCommand(
         name, item, true, false, s_.currentUser(), s_.userNames(),
-        [&](DlgPropModel& model) { return RunAttributesDialog(s_.owner(), model, s_.prompts, noLock); },
+        [&](DlgPropModel& model) { return RunAttributesDialog(s_.owner(), model, s_.prompts, nullptr); },
         [] {});
 }
 

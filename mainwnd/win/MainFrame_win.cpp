@@ -607,15 +607,10 @@ void CMainFrame::EditPermissions() {
 void CMainFrame::ModifyFolderAttributes() {
     FolderNode* node = model_->tree.SelectedNode();
     if (!node) return;
-    const bool changed = RunAttributesCommand(
-        node->Text(), node->Item(), false, node->IsComputer(), model_->users.CurrentUser(),
-        model_->users.ShownNames(),
-        [this](DlgPropModel& m) {
-            return RunAttributesDialog(hwnd_, m, host_.Prompts(),
-                                       [this](FolderItemData& c) { return commands_->LockWithPassword(c); });
-        },
-        [this] { MarkModified(); });
-    if (changed) model_->tree.RefreshNode(node, CurrentUser());
+    commands_->ModifyAttributes(*node, model_->users.ShownNames(),
+                                [this](DlgPropModel& m, IAttributesLock& lock) {
+                                    return RunAttributesDialog(hwnd_, m, host_.Prompts(), &lock);
+                                });
 }
 
 void CMainFrame::LabelEditChanged() {

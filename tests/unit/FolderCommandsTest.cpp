@@ -253,20 +253,72 @@ TEST_F(FolderCommandsTest, RemovingThePasswordReturnsTheFirstLockValuesToDefault
     EXPECT_TRUE(prompts.asked.empty());  // no note without a password
 }
 
-TEST_F(FolderCommandsTest, FileLockedThroughTheAttributesDialogsCopyStaysAFile) {
-    options.advisorOff = true;
-    FolderNode& file = AddFileNode(u"C:\\Data", u"a.txt");
-    Tree().SelectNode(&file);
-    // The dialog edits a copy made through the buffer form, which carries no kind.
-    std::vector<std::uint8_t> buffer(file.Item().SaveToBuffer());
-    file.Item().SaveToBuffer(buffer);
-    FolderItemData copy;
-    ASSERT_EQ(copy.LoadFromBuffer(buffer), buffer.size());
-    ASSERT_FALSE(copy.IsFile());
-
-    ASSERT_TRUE(Commands().LockWithPassword(copy));
-    EXPECT_EQ(copy.PasswordCode(), 0x1006u);
-    EXPECT_EQ(file.Item().GetUserAttr(0), (AttrPair{AccessNone, VisibilityDefault}));
+// Lock with Password inside the Attributes dialog works on the dialog's copy: Cancel leaves the
+// item, the tree and the document as they were; OK stores what the dialog shows, and a declined
+// question leaves its choice as it was.
+TEST_F(FolderCommandsTest, LockInsideTheAttributesDialogWaitsForOk) {
+    struct Case {
+        const char* what;
+        bool file;
+        bool hiddenParent;  // Empty then asks question 1011
+        int answer;         // to that question
+        bool ok;
+        AttrPair shown;  // the dialog's choices after the lock
+    };
+    const Case cases[] = {
+        {"folder, Cancel", false, false, 0, false, {AccessNone, VisibilityEmpty}},
+        {"folder, OK", false, false, 0, true, {AccessNone, VisibilityEmpty}},
+        {"file, OK", true, false, 0, true, {AccessNone, 0}},
+        {"Empty declined, OK", false, true, 0, true, {AccessNone, 0}},
+        {"Empty confirmed, OK", false, true, 1, true, {AccessNone, VisibilityEmpty}},
+    };
+    ns.AddFile(u"C:\\Data\\Private\\Desktop.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree().BuildTree();
+        host.user = 2;
+        host.modified = 0;
+        prompts.asked.clear();
+        password.optionOut = true;
+        if (c.hiddenParent) Node(u"C:\\Data").Item().SetUserAttr(2, 0, VisibilityHidden);
+        Tree().Propagate(nullptr, 2);
+        FolderNode& node =
+            c.file ? AddFileNode(u"C:\\Data\\Private", u"Desktop.ini") : Select(u"C:\\Data\\Private");
+        if (c.file) Tree().SelectNode(&node);
+        if (c.hiddenParent) prompts.Answer({c.answer});
+        const std::size_t nodes = Tree().NodeCount();
+        AttrPair shown{};
+        const bool changed = Commands().ModifyAttributes(node, {u"Default", u"a", u"b"},
+                                                         [&](DlgPropModel& m, IAttributesLock& lock) {
+                                                             EXPECT_TRUE(m.LockWithPassword(lock, 42));
+                                                             shown = {m.Access(), m.Visibility()};
+                                                             if (c.ok) m.Ok();
+                                                             return c.ok;
+                                                         });
+        EXPECT_EQ(changed, c.ok);
+        EXPECT_EQ(password.owner, 42u) << "the prompt is the dialog's";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Advised(),
+                  c.hiddenParent ? std::vector<unsigned>{IDP_ADV_HIDDEN_ANCESTOR} : std::vector<unsigned>{});
+        if (!c.ok) {
+            EXPECT_TRUE(node.Item().IsDefault());
+            EXPECT_EQ(node.Item().PasswordCode(), 0u);
+            EXPECT_FALSE(node.Item().LockOption());
+            EXPECT_EQ(Tree().NodeCount(), nodes) << "no Desktop.ini node";
+            EXPECT_EQ(host.modified, 0);
+            continue;
+        }
+        EXPECT_EQ(node.Item().PasswordCode(), 0x1006u);
+        EXPECT_TRUE(node.Item().LockOption()) << "the option travels with the password";
+        EXPECT_EQ(node.Item().GetUserAttr(2), c.shown);
+        EXPECT_GT(host.modified, 0);
+        if (!c.file) {
+            FolderNode* ini = Tree().FindNode(u"C:\\Data\\Private\\Desktop.ini", false);
+            ASSERT_NE(ini, nullptr);
+            EXPECT_EQ(ini->Item().GetUserAttr(2).access, AccessReadOnly);
+            EXPECT_EQ(Tree().SelectedNode(), &node);
+        }
+    }
 }
 
 TEST_F(FolderCommandsTest, CancelledPasswordChangesNothing) {
