@@ -563,12 +563,11 @@ CommandTable CMainFrame::DialogCommands() {
     t.push_back({ID_TRUSTED_PROGRAMS,
                  [this] {
                      WinTrustedDialog dialog(hwnd_);
-                     WinTrustedPickers pickers(hwnd_);
-                     WinTextPrompt text(hwnd_);
-                     EditTrustedPrograms(model_->trusted, dialog,
-                                         {host_.Prompts(), AdvisorGate(host_.Prompts(), AdvisorOff()),
-                                          pickers, text, model_->System(), LoadResString(AFX_IDS_APP_TITLE)},
-                                         [this] { MarkModified(); });
+                     EditTrustedPrograms(
+                         model_->trusted, dialog,
+                         {host_.Prompts(), AdvisorGate(host_.Prompts(), AdvisorOff()), dialog.Pickers(),
+                          dialog.TextPrompt(), model_->System(), LoadResString(AFX_IDS_APP_TITLE)},
+                         [this] { MarkModified(); });
                  },
                  nullptr});
     t.push_back({ID_PERMISSIONS, [this] { EditPermissions(); }, nullptr});
