@@ -404,6 +404,9 @@ bool FolderCommands::GoToSpecialFolder() {
     std::u16string path;
     if (!s_.specialFolders.PickSpecialFolder(choice, path) || path.empty()) return false;
     specialChoice_ = choice;
+    // A special folder at a drive root comes with its closing separator.
+    while (StripBackSlash(path)) {
+    }
     FolderNode* node = s_.tree.FindNode(path, true);
     if (!node) return false;
     s_.tree.SelectNode(node);

@@ -612,7 +612,15 @@ FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16stri
         if (answer.kind == FindFolderAnswer::SkipAll) skipAll_ = true;
         if (answer.kind != FindFolderAnswer::Ok) return nullptr;
         const bool exists = isFile ? shell_.FileExists(answer.path) : shell_.FolderExists(answer.path);
-        if (exists) return RestoreAt(answer.path, isFile);
+        if (!exists) continue;
+        // A folder named with a closing separator ("D:\NewPlace\", a drive root picked with
+        // Browse) is the folder itself.
+        std::u16string path = answer.path;
+        while (!isFile && StripBackSlash(path)) {
+        }
+        // An answer that leads to no node is asked again: the record and what is stored below it
+        // are dropped only when the administrator skips them.
+        if (FolderNode* restored = RestoreAt(path, isFile)) return restored;
     }
 }
 

@@ -414,6 +414,12 @@ TEST_F(FolderCommandsTest, GoToSpecialFolderRemembersTheChoice) {
     EXPECT_EQ(pickers.choicesIn, (std::vector<int>{0, 4}));
     EXPECT_EQ(Commands().SpecialFolderChoice(), 4);
     EXPECT_EQ(host.modified, 0);
+
+    // A special folder at a drive root.
+    pickers.confirm = true;
+    pickers.specialPath = u"C:\\";
+    ASSERT_TRUE(Commands().GoToSpecialFolder());
+    EXPECT_EQ(Tree().SelectedNode(), &Node(u"C:"));
 }
 
 }  // namespace

@@ -424,6 +424,30 @@ TEST_F(FolderTreeTest, RestoreOfAMissingNodeAsksAndFollowsTheAnswer) {
     EXPECT_EQ(t.RestoreStoredNode(&data, u"gone.txt", true, prompt), nullptr);
 }
 
+// An answer naming an existing folder with a closing separator is that folder: the record and
+// what is stored below it are kept.
+TEST_F(FolderTreeTest, RestoreTakesAFolderAnswerWithAClosingSeparator) {
+    struct Case {
+        const char16_t* answer;
+        const char16_t* restoredAt;
+    };
+    const Case cases[] = {{u"C:\\Windows\\", u"C:\\Windows"}, {u"C:\\", u"C:"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.answer, c.answer + std::char_traits<char16_t>::length(c.answer)));
+        FolderTree& t = Tree();
+        FolderNode& data = Node(u"C:\\Data");
+        StoredNodePrompt prompt;
+        prompt.answers = {{FindFolderAnswer::Ok, c.answer}};
+        t.BeginFolderSection();
+        FolderNode* moved = t.RestoreStoredNode(&data, u"Old", false, prompt);
+        t.EndFolderSection();
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(t.NodePath(*moved), c.restoredAt);
+        EXPECT_EQ(prompt.asked.size(), 1u);
+    }
+}
+
 TEST_F(FolderTreeTest, RestoreSkipAllStopsAskingUntilTheNextSection) {
     FolderTree& t = Tree();
     FolderNode& data = Node(u"C:\\Data");
