@@ -138,10 +138,17 @@ void CAdminViewFilters::RenameRequested(std::size_t) {
     PostMessageW(hwnd_, WM_COMMAND, ID_FILTER_RENAME, 0);
 }
 
-void CAdminViewFilters::StartLabelEdit(std::size_t position) {
+bool CAdminViewFilters::StartLabelEdit(std::size_t position) {
     SetFocus(list_);
+    if (!ListView_EditLabel(list_, static_cast<int>(position))) return false;
+    // The editing keys once the control has started the edit.
     site_.LabelEditChanged();
-    ListView_EditLabel(list_, static_cast<int>(position));
+    return true;
+}
+
+void CAdminViewFilters::FinishLabelEdit() {
+    // Enter in the edit box ends the edit with its text (the list's end-of-edit notification).
+    if (HWND edit = ListView_GetEditControl(list_)) SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
 }
 
 void CAdminViewFilters::Freeze(bool frozen) {
@@ -183,8 +190,10 @@ void CAdminViewFilters::ShowContextMenu(POINT screen, bool fromKeyboard, bool fu
         full = true;
     }
     HMENU menu = BuildContextMenu(full);
+    // The main window owns the menu: its update handlers set the check marks and states as they do
+    // for the menu bar.
     const UINT cmd = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
-                                                      screen.x, screen.y, 0, hwnd_, nullptr));
+                                                      screen.x, screen.y, 0, GetParent(hwnd_), nullptr));
     DestroyMenu(menu);
     if (cmd) PostMessageW(hwnd_, WM_COMMAND, cmd, 0);
 }

@@ -58,7 +58,8 @@ public:
     void ColumnsReset(bool resetWidths) override;
     void SelectionChanged(std::optional<std::size_t> position, bool showView) override;
     void RenameRequested(std::size_t position) override;
-    void StartLabelEdit(std::size_t position) override;
+    bool StartLabelEdit(std::size_t position) override;
+    void FinishLabelEdit() override;
     void Freeze(bool frozen) override;
 
 protected:

@@ -97,7 +97,12 @@ struct View : IFilterListView {
     void ColumnsReset(bool) override {}
     void SelectionChanged(std::optional<std::size_t>, bool) override {}
     void RenameRequested(std::size_t p) override { log.push_back("rename " + std::to_string(p)); }
-    void StartLabelEdit(std::size_t p) override { log.push_back("edit " + std::to_string(p)); }
+    bool StartLabelEdit(std::size_t p) override {
+        log.push_back("edit " + std::to_string(p));
+        return editStarts;
+    }
+    void FinishLabelEdit() override { log.push_back("finish"); }
+    bool editStarts = true;
     void Freeze(bool) override {}
 };
 
@@ -255,6 +260,22 @@ TEST_F(FilterListTest, RenameTakesAConfirmedNameAndKeepsTheOldOneOnCancel) {
     EXPECT_TRUE(list.EndRename(u"renamed"));
     EXPECT_EQ(Names()[0], u"renamed");
     EXPECT_EQ(modified, 1);
+}
+
+// The edit runs only when the control started it; Properties during an edit ends the edit first.
+TEST_F(FilterListTest, RenameFollowsTheControl) {
+    Fill({u"a", u"b"});
+    list.SelectFilter(0, false);
+    view.editStarts = false;
+    list.OnCommand(ID_FILTER_RENAME);
+    EXPECT_FALSE(list.EditingLabel());
+    view.editStarts = true;
+    list.OnCommand(ID_FILTER_RENAME);
+    EXPECT_TRUE(list.EditingLabel());
+    view.log.clear();
+    list.OnCommand(ID_FILTER_PROPERTIES);
+    ASSERT_FALSE(view.log.empty());
+    EXPECT_EQ(view.log.front(), "finish");
 }
 
 TEST_F(FilterListTest, DamagedSectionLeavesAnEmptyList) {
