@@ -176,6 +176,25 @@ CommandTable FolderCommands::Table() {
     return table;
 }
 
+std::vector<FolderMenuItem> FolderCommands::ContextMenuItems() const {
+    const FolderNode* node = s_.tree.SelectedNode();
+    if (!node) return {};
+    const bool real = !node->IsComputer();  // the computer node is not locked nor unprotected
+    return {{ID_LOCK_WITH_PASSWORD, IDS_MENU_LOCK_WITH_PASSWORD, real},
+            {ID_UNPROTECT, IDS_MENU_UNPROTECT, real},
+            {},
+            {ID_ADD_FILE, IDS_MENU_ADD_FILE, true},
+            {ID_REMOVE_FILE, IDS_MENU_REMOVE_FILE, node->IsFile()},
+            {},
+            {ID_MODIFY_ATTRIBUTES, IDS_MENU_ATTRIBUTES, true}};
+}
+
+unsigned FolderCommands::ContextMenuCommand(unsigned chosen) const {
+    const FolderNode* node = s_.tree.SelectedNode();
+    if (chosen == ID_PROTECT_EMPTY && node && node->IsFile()) return ID_PROTECT_HIDDEN;
+    return chosen;
+}
+
 bool FolderCommands::OnCommand(unsigned id) {
     for (const CommandRow& row : Table()) {
         if (row.id != id) continue;

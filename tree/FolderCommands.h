@@ -59,6 +59,14 @@ std::vector<AttrMenuItem> FillAttributeMenu(const AttrItemData& item, std::uint1
 void UpdateAttributeCommand(CmdUI& ui, const AttrItemData& item, std::uint16_t user, AttrKind which,
                             std::uint8_t value);
 
+// An item of the tree's context menu after its two submenus: a command with its text, or a
+// separator (command 0).
+struct FolderMenuItem {
+    unsigned command = 0;
+    unsigned stringId = 0;
+    bool enabled = true;
+};
+
 struct FolderCommandServices {
     FolderTree& tree;
     IPrompts& prompts;                   // also the string table
@@ -91,6 +99,11 @@ public:
 
     // The commands of the folders view, with their update handlers.
     CommandTable Table();
+    // The context menu's items after the Access and Visibility submenus, for the selected node.
+    std::vector<FolderMenuItem> ContextMenuItems() const;
+    // The command the context menu runs for the item chosen: the submenus' items are all enabled,
+    // and Empty on a file node runs as Hidden, which is what storing Empty on a file stores.
+    unsigned ContextMenuCommand(unsigned chosen) const;
     // One command through the table: false when the id is not one of these commands.
     bool OnCommand(unsigned id);
     bool UpdateCommand(CmdUI& ui);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakePrompts.h"
 #include "res/resource.h"
 #include "support/FolderTreeFixture.h"
@@ -100,7 +102,7 @@ TEST_F(FolderCommandsTest, AttributeCommandsOnFolderAndFile) {
         {false, ID_PROTECT_HIDDEN, {0, 0}, {0, 3}},         {true, ID_PROTECT_HIDDEN, {0, 0}, {0, 3}},
         {true, ID_PROTECT_EMPTY, {0, 0}, {0, 3}},           {false, ID_PROTECT_EMPTY, {2, 0}, {2, 2}},
         {false, ID_TOGGLE_READ_ONLY, {2, 1}, {0, 1}},       {false, ID_PROTECT_READ_ONLY, {2, 1}, {2, 1}},
-        {false, ID_TOGGLE_READ_ONLY, {1, 0}, {2, 0}},       {true, ID_TOGGLE_EMPTY, {0, 3}, {0, 0}},
+        {false, ID_TOGGLE_READ_ONLY, {1, 0}, {2, 0}},       {true, ID_TOGGLE_HIDDEN, {0, 3}, {0, 0}},
         {false, ID_PROTECT_ACCESS_DEFAULT, {3, 3}, {0, 3}},
     };
     ns.AddFile(u"C:\\Data\\Private\\x.txt");
@@ -109,12 +111,50 @@ TEST_F(FolderCommandsTest, AttributeCommandsOnFolderAndFile) {
         Tree().SelectNode(&node);
         host.user = 3;
         node.Item().SetUserAttr(3, c.before);
-        EXPECT_TRUE(Commands().OnCommand(c.command));
+        // Through the frame's gate: a disabled command does not run. Empty on a file is disabled
+        // in the menu bar; the context menu, where it is enabled, runs it as Hidden.
+        const unsigned command = Commands().ContextMenuCommand(c.command);
+        CmdUI ui(command);
+        ASSERT_TRUE(Commands().UpdateCommand(ui));
+        ASSERT_TRUE(ui.IsEnabled()) << command;
+        EXPECT_TRUE(Commands().OnCommand(command));
         EXPECT_EQ(node.Item().GetUserAttr(3), c.after) << c.command << " file " << c.file;
         EXPECT_EQ(node.Item().EffectiveVisibility(), c.after.visibility ? c.after.visibility : 1)
             << c.command;
         if (c.file) Tree().DeleteNode(node);
     }
+}
+
+TEST_F(FolderCommandsTest, ContextMenuItemsFollowTheSelectedNode) {
+    ns.AddFile(u"C:\\Data\\Private\\x.txt");
+    struct Case {
+        const char* what;
+        std::function<FolderNode*()> node;
+        bool lock, remove;
+        unsigned empty;  // what Empty runs as
+    };
+    const Case cases[] = {
+        {"computer", [&] { return Tree().Computer(); }, false, false, ID_PROTECT_EMPTY},
+        {"folder", [&] { return &Node(u"C:\\Data"); }, true, false, ID_PROTECT_EMPTY},
+        {"file", [&] { return &AddFileNode(u"C:\\Data\\Private", u"x.txt"); }, true, true, ID_PROTECT_HIDDEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree().SelectNode(c.node());
+        std::vector<unsigned> ids;
+        std::vector<bool> enabled;
+        for (const FolderMenuItem& item : Commands().ContextMenuItems()) {
+            ids.push_back(item.command);
+            enabled.push_back(item.enabled);
+        }
+        EXPECT_EQ(ids, (std::vector<unsigned>{ID_LOCK_WITH_PASSWORD, ID_UNPROTECT, 0, ID_ADD_FILE,
+                                              ID_REMOVE_FILE, 0, ID_MODIFY_ATTRIBUTES}));
+        EXPECT_EQ(enabled, (std::vector<bool>{c.lock, c.lock, true, true, c.remove, true, true}));
+        EXPECT_EQ(Commands().ContextMenuCommand(ID_PROTECT_EMPTY), c.empty);
+        EXPECT_EQ(Commands().ContextMenuCommand(ID_PROTECT_HIDDEN), unsigned(ID_PROTECT_HIDDEN));
+    }
+    Tree().SelectNode(nullptr);
+    EXPECT_TRUE(Commands().ContextMenuItems().empty());
 }
 
 TEST_F(FolderCommandsTest, UpdateOfAttributeCommands) {

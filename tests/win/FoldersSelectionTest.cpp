@@ -133,5 +133,55 @@ TEST_F(FoldersSelection, CollapsingAnAncestorWithTheMouseMovesWhatTheCommandsAct
     EXPECT_EQ(inner->Item().GetUserAttr(0).access, 0) << "the folder no longer highlighted";
 }
 
+// Chooses an item of the open context menu by the mnemonics of a submenu and of its item, as the
+// keyboard does.
+struct MenuKeys {
+    static inline WPARAM keys[2] = {};
+    static inline int stage = 0;
+    static inline int ticks = 0;
+    static void CALLBACK Press(HWND, UINT, UINT_PTR id, DWORD) {
+        int shown = 0;
+        HWND last = nullptr;
+        for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+             w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+            if (IsWindowVisible(w)) {
+                ++shown;
+                last = w;
+            }
+        if (++ticks > 60 || stage == 2) {
+            KillTimer(nullptr, id);
+            if (shown) EndMenu();
+            return;
+        }
+        if (shown == stage + 1) PostMessageW(last, WM_KEYDOWN, keys[stage++], 1);
+    }
+};
+
+TEST_F(FoldersSelection, EmptyFromTheContextMenuOfAFileHidesIt) {
+    HANDLE file = CreateFileW(L"C:\\QvHighlight\\note.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    CloseHandle(file);
+    FolderTree& model = frame->Model().tree;
+    FolderTree::InsertPos pos;
+    ASSERT_TRUE(model.FindFileInsertPos(*outer, u"note.txt", pos));
+    FolderNode* note = model.InsertFileNode(*outer, pos, u"note.txt");
+    ASSERT_NE(note, nullptr);
+    Pump();
+    ClickItem(note);
+    ASSERT_EQ(Highlighted(), note);
+    MenuKeys::keys[0] = 'V';  // &Visibility
+    MenuKeys::keys[1] = 'E';  // &Empty
+    MenuKeys::stage = 0;
+    MenuKeys::ticks = 0;
+    SetTimer(nullptr, 0, 50, &MenuKeys::Press);
+    // The context-menu key.
+    SendMessageW(frame->FoldersView()->Hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1);
+    Pump();
+    EXPECT_EQ(MenuKeys::stage, 2) << "the menu took both keys";
+    EXPECT_EQ(note->Item().GetUserAttr(0).visibility, VisibilityHidden) << "a file cannot look empty: hidden";
+    model.DeleteNode(*note);
+    DeleteFileW(L"C:\\QvHighlight\\note.txt");
+}
+
 }  // namespace
 }  // namespace qv::test
