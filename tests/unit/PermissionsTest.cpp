@@ -131,6 +131,8 @@ TEST(SettingsPages, ScreenSaverHotKeyAndLockChoices) {
     EXPECT_FALSE(HotKeyAcceptable(true, 0x7B, 0));
     EXPECT_TRUE(HotKeyAcceptable(false, 0x7B, 0));
     EXPECT_FALSE(HotKeyAcceptable(true, 0, 0x2));
+    EXPECT_FALSE(HotKeyAcceptable(true, 0x2E, 0x8)) << "Delete alone: the extended-key flag only";
+    EXPECT_TRUE(HotKeyAcceptable(true, 0x2E, 0x8 | 0x2));
     EXPECT_EQ(LockChoices(true, true).autoLock, true);
     EXPECT_EQ(LockChoices(true, false).promptToLock, false);
     EXPECT_EQ(LockChoices(false, true).autoLock, false);

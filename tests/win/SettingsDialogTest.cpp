@@ -34,6 +34,31 @@ void ClickBox(HWND dialog, int control) {
     SendMessageW(page, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), reinterpret_cast<LPARAM>(box));
 }
 
+// Types into an edit box as the keyboard does: digits one key at a time (the box takes only
+// what fits when it does not scroll); other text, which a number box refuses from the keyboard,
+// is pasted.
+void Enter(HWND edit, const std::u16string& text) {
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CLEAR, 0, 0);
+    if (text.find_first_not_of(u"0123456789") == std::u16string::npos) {
+        for (char16_t ch : text) SendMessageW(edit, WM_CHAR, ch, 1);
+        return;
+    }
+    if (!OpenClipboard(edit)) return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (memory) {
+        auto* to = static_cast<wchar_t*>(GlobalLock(memory));
+        for (std::size_t i = 0; i < text.size(); ++i) to[i] = static_cast<wchar_t>(text[i]);
+        to[text.size()] = 0;
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+    }
+    CloseClipboard();
+    SendMessageW(edit, WM_PASTE, 0, 0);
+}
+
 bool Checked(HWND dialog, int control) {
     return SendMessageW(Ctl(dialog, control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -137,10 +162,14 @@ TEST(SettingsDialog, NumbersAndHotKeysThatAreRefusedKeepThePage) {
          u"Enter an integer."},
         {"seconds too many", PageProtection, IDC_SCREENSAVER_SECS, u"32001", 0, false,
          u"Enter an integer between 0 and 32000."},
+        {"seconds at the top", PageProtection, IDC_SCREENSAVER_SECS, u"32000", 0, false, u""},
         {"minutes negative", PageOptions, IDC_PASSWORD_MINUTES, u"-1", 0, false,
          u"Enter a positive integer."},
         {"minutes too many", PageOptions, IDC_PASSWORD_MINUTES, u"10000", 0, false,
          u"Enter an integer between 0 and 9999."},
+        {"minutes at the top", PageOptions, IDC_PASSWORD_MINUTES, u"9999", 0, false, u""},
+        {"Delete alone while used", PageHotKey, IDC_HOT_KEY, u"", MAKEWORD(VK_DELETE, HOTKEYF_EXT), true,
+         badKey},
         {"a key without modifier while used", PageHotKey, IDC_HOT_KEY, u"", VK_F12, true, badKey},
         {"no key at all while used", PageHotKey, IDC_HOT_KEY, u"", 0, true, badKey},
         {"a key without modifier while not used", PageHotKey, IDC_HOT_KEY, u"", VK_F12, false, u""},
@@ -156,15 +185,17 @@ TEST(SettingsDialog, NumbersAndHotKeysThatAreRefusedKeepThePage) {
         f.screenSaverReenable = 5;
         f.passwordMemory = 7;
         DialogScript script;
-        std::u16string message;
+        std::u16string message, shown;
         int pageAfter = -1;
         HWND dialog = nullptr;
         script.Then([&](HWND d) {
             dialog = d;
-            if (c.control == IDC_HOT_KEY)
+            if (c.control == IDC_HOT_KEY) {
                 SendMessageW(Ctl(d, IDC_HOT_KEY), HKM_SETHOTKEY, c.hotKey, 0);
-            else
-                SetWindowTextW(Ctl(d, c.control), W(c.typed));
+            } else {
+                Enter(Ctl(d, c.control), c.typed);
+                shown = WindowText(Ctl(d, c.control));
+            }
             if (c.page == PageHotKey && c.useHotKey && c.message.empty())
                 SaveScreenshot(d, "settings-hot-key");
             PressKey(d, VK_TAB, Ctrl);  // leave the page
@@ -178,6 +209,9 @@ TEST(SettingsDialog, NumbersAndHotKeysThatAreRefusedKeepThePage) {
             });
         EXPECT_FALSE(RunSettingsDialog(nullptr, f, prompts));
         EXPECT_TRUE(script.Done());
+        if (c.control != IDC_HOT_KEY) {
+            EXPECT_EQ(shown, c.typed) << "the box takes what was typed";
+        }
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(pageAfter, c.message.empty() ? c.page + 1 : c.page);
         (void)dialog;
