@@ -65,7 +65,8 @@ bool MakeDriveRow(const std::u16string& nodeName, bool fixed, int icon, DriveRow
     row.name = std::u16string{letter, u':'};
     row.mask = 1u << (letter - u'A');
     row.fixed = fixed;
-    row.icon = icon;
+    // The tree's pictures come three to a drive type: visible, empty, hidden.
+    row.icon = icon < 0 ? icon : icon - icon % 3;
     return true;
 }
 

@@ -48,6 +48,8 @@ struct DriveRow {
     int icon = -1;
 };
 // The drive row for a top-level node of the folders tree; false when the name is not a drive.
+// `icon` is the node's picture in the tree; the row shows the drive's visible picture, whatever
+// the current user's visibility of the drive.
 bool MakeDriveRow(const std::u16string& nodeName, bool fixed, int icon, DriveRow& row);
 
 // What the Permissions dialog works on.

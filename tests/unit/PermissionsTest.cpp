@@ -52,6 +52,11 @@ TEST(Permissions, DriveRows) {
     ASSERT_TRUE(MakeDriveRow(u"z:", true, 4, r));
     EXPECT_EQ(r.name, u"Z:");
     EXPECT_EQ(r.mask, 0x2000000u);
+    EXPECT_EQ(r.icon, 3) << "the drive's visible picture, not the empty one the tree shows";
+    for (int shown : {6, 7, 8}) {
+        ASSERT_TRUE(MakeDriveRow(u"C:", true, shown, r));
+        EXPECT_EQ(r.icon, 6) << shown;
+    }
     ASSERT_TRUE(MakeDriveRow(u"A:", false, -1, r));
     EXPECT_EQ(r.mask, 0x1u);
     EXPECT_FALSE(MakeDriveRow(u"Network", false, -1, r));
