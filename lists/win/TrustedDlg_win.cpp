@@ -98,10 +98,13 @@ private:
     }
     void Show() {
         HWND list = GetDlgItem(hwnd_, IDC_TRUSTED_LIST);
+        // The list is filled again after each change; it stays scrolled where it was.
+        const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         SendMessageW(list, LB_RESETCONTENT, 0, 0);
         for (const auto& line : model_.Lines())
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(line)));
+        if (top > 0) SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
         const auto sel = model_.Selection();
         SendMessageW(list, LB_SETCURSEL, sel ? static_cast<WPARAM>(*sel) : static_cast<WPARAM>(-1), 0);
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -111,9 +114,15 @@ private:
         ShowButtons();
     }
     void ShowButtons() {
+        const HWND focus = GetFocus();
         EnableWindow(GetDlgItem(hwnd_, IDC_TRUSTED_MODIFY), model_.ModifyEnabled());
         EnableWindow(GetDlgItem(hwnd_, IDC_TRUSTED_DELETE), model_.DeleteEnabled());
         EnableWindow(GetDlgItem(hwnd_, IDC_TRUSTED_MOVE), model_.MoveEnabled());
+        // A button that goes grey while it has the focus (Delete took the selected line) hands the
+        // focus to the list, so that the keyboard still reaches the dialog.
+        if (focus && GetParent(focus) == hwnd_ && !IsWindowEnabled(focus))
+            SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, IDC_TRUSTED_LIST)),
+                         TRUE);
     }
 
     DlgTrustedModel& model_;

@@ -354,6 +354,53 @@ TEST(TrustedDialog, ThePickersBelongToTheDialog) {
     }
 }
 
+// A long list stays scrolled where it was when a line moves, and Delete, which goes grey with the
+// list's last line gone, hands the focus to the list.
+TEST(TrustedDialog, TheListKeepsItsPlaceAndTheFocusStaysUsable) {
+    LRESULT topBefore = -1, topAfter = -1;
+    {
+        TrustedFixture f;
+        for (int i = 0; i < 30; ++i)
+            f.programs.trustedList.push_back(u"prog" + std::u16string(1, u'a' + i % 26) +
+                                             std::u16string(1, u'a' + i / 26));
+        DialogScript script;
+        script.Then([&](HWND d) {
+            HWND list = GetDlgItem(d, IDC_TRUSTED_LIST);
+            SelectLine(d, static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)) - 1);
+            topBefore = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+            ClickArrow(d, false);  // up
+            topAfter = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+            DialogScript::Click(d, IDCANCEL);
+        });
+        EXPECT_FALSE(EditTrustedPrograms(f.programs, f.dialog, f.Services(), [] {}));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_GT(topBefore, 0) << "the list scrolled to its last line";
+    EXPECT_EQ(topAfter, topBefore) << "and stays there when the line moves";
+
+    TrustedFixture f;
+    f.programs.trustedList = {u"only"};
+    DialogScript script;
+    HWND list = nullptr, focusAfter = nullptr;
+    bool deleteEnabled = true;
+    script.Then([&](HWND d) {
+        list = GetDlgItem(d, IDC_TRUSTED_LIST);
+        SelectLine(d, 0);
+        SetFocus(GetDlgItem(d, IDC_TRUSTED_DELETE));
+        DialogScript::Click(d, IDC_TRUSTED_DELETE);
+        RunLater(d, [&, d] {
+            deleteEnabled = IsWindowEnabled(GetDlgItem(d, IDC_TRUSTED_DELETE)) != 0;
+            focusAfter = GetFocus();
+            DialogScript::Click(d, IDCANCEL);
+        });
+    });
+    script.Then([](HWND box) { DialogScript::Click(box, IDYES); });
+    EXPECT_FALSE(EditTrustedPrograms(f.programs, f.dialog, f.Services(), [] {}));
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_EQ(focusAfter, list) << "the focus is not left on a grey button";
+}
+
 TEST(TrustedDialog, OkChecksTheInterpretationAndTheSystemLine) {
     struct Case {
         const char* what;
