@@ -7,6 +7,7 @@
 #include "FakePrompts.h"
 #include "SettingsFakes.h"
 #include "dialogs/SettingsPages.h"
+#include "res/resource.h"
 
 namespace qv {
 namespace {
@@ -94,19 +95,23 @@ TEST(PermissionsCommand, DisabledAskedFirstThenStoredWithTheLogonNoteAndTheStart
         bool off;
         bool dialogOk;
         bool registered;
+        std::vector<int> answers;
         bool ran, stored;
         std::vector<unsigned> shown;
-        bool posted;
+        std::vector<unsigned> posted;
     };
-    // RecordingPrompts answers every box with OK, which is not Yes: 7042 then ends the command.
     const Case cases[] = {
-        {true, true, false, false, false, {7042}, false},
-        {false, true, true, true, true, {}, false},
-        {false, true, false, true, true, {7051}, false},
-        {false, false, false, true, false, {}, false},
+        {true, true, false, {IdNo}, false, false, {7042}, {}},
+        {true, true, true, {IdYes}, true, true, {7042}, {}},
+        {false, true, true, {}, true, true, {}, {}},
+        {false, true, false, {IdNo}, true, true, {7051}, {}},
+        {false, true, false, {IdYes}, true, true, {7051}, {ID_SETTINGS}},
+        {false, false, false, {}, true, false, {}, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.off << c.dialogOk << c.registered << c.answers.size());
         CommandRun run;
+        run.prompts.answers = c.answers;
         run.users.AppendUser(u"alice", 1, QV_RESTRICTIONS{});
         run.opts.appOptions.Set(AppOpt::PermissionsOff, c.off);
         run.opts.settingsPage = 3;
@@ -120,6 +125,9 @@ TEST(PermissionsCommand, DisabledAskedFirstThenStoredWithTheLogonNoteAndTheStart
         EXPECT_EQ(run.users.FindUser(1)->restrictions.GetFlag(0, 0x1),
                   c.stored ? PermRestricted : PermNotSet);
         EXPECT_EQ(run.opts.permissionsPage, c.stored ? 2u : 0u);
+        EXPECT_EQ(run.posted, c.posted);
+        EXPECT_EQ(run.opts.settingsPage, c.posted.empty() ? 3u : 0u) << "Settings opens on its first page";
+        EXPECT_EQ(run.opts.appOptions.IsOn(AppOpt::PermissionsOff), c.off && !c.stored);
     }
 }
 
