@@ -64,6 +64,70 @@ TEST(Permissions, DriveRows) {
     EXPECT_FALSE(MakeDriveRow(u"1:", false, -1, r));
 }
 
+// Three users; drives A: (removable) and C: (fixed).
+PermissionsFields ThreeUsers() {
+    PermissionsFields f;
+    f.userNames = {u"Default", u"anna", u"ben"};
+    f.records.resize(3);
+    f.drives = {{u"A:", 0x1, false, 0}, {u"C:", 0x4, true, 6}};
+    return f;
+}
+
+TEST(Permissions, CopyGivesTheTargetEveryShownFlagAndNoOther) {
+    PermissionsFields f = ThreeUsers();
+    struct Cell {
+        unsigned group;
+        std::uint32_t mask;
+        bool shown;  // a row of some page shows it
+    };
+    const Cell cells[] = {
+        {PermGroupCommon, 0x00000001, true},    {PermGroupCommon, 0x80000000, true},
+        {PermGroupCommon, 0x20000000, false},   {PermGroupAdvanced, 0x40000000, true},
+        {PermGroupExplorer, 0x00000004, false}, {PermGroupExplorer, 0x00000400, true},
+        {PermGroupDriveBrowse, 0x1, true},      {PermGroupDriveBrowse, 0x8, false},
+        {PermGroupDriveFormat, 0x4, true},      {PermGroupDriveFormat, 0x1, false},
+    };
+    for (const Cell& c : cells) {
+        f.records[1].SetFlag(c.group, c.mask, PermRestricted);
+        f.records[2].SetFlag(c.group, c.mask, PermPermitted);
+    }
+    const QV_RESTRICTIONS before = f.records[1];
+    ASSERT_TRUE(CopyPermissions(f, 1, 2));
+    for (const Cell& c : cells)
+        EXPECT_EQ(f.records[2].GetFlag(c.group, c.mask), c.shown ? PermRestricted : PermPermitted)
+            << c.group << " " << c.mask;
+    EXPECT_EQ(f.records[1].GetFlag(PermGroupCommon, 0x1), before.GetFlag(PermGroupCommon, 0x1));
+    EXPECT_EQ(f.records[0].GetFlag(PermGroupCommon, 0x1), PermNotSet);
+    for (auto [from, to] : {std::pair{1, 3}, std::pair{3, 1}}) {
+        PermissionsFields g = ThreeUsers();
+        g.records[1].SetFlag(PermGroupCommon, 0x1, PermRestricted);
+        EXPECT_FALSE(CopyPermissions(g, static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to)));
+        EXPECT_EQ(g.records[1].GetFlag(PermGroupCommon, 0x1), PermRestricted);
+    }
+}
+
+TEST(Permissions, TheUserListShowsTheChosenUsersRecords) {
+    const struct {
+        std::ptrdiff_t line;
+        bool taken;
+        std::uint16_t shown;
+    } cases[] = {{0, true, 0}, {2, true, 2}, {3, false, 1}, {-1, false, 1}};
+    for (const auto& c : cases) {
+        PermissionsFields f = ThreeUsers();
+        f.shownUser = 1;
+        EXPECT_EQ(ShowPermissionsOf(f, c.line), c.taken) << c.line;
+        EXPECT_EQ(f.shownUser, c.shown) << c.line;
+    }
+}
+
+TEST(Permissions, TheDrivesPageFormatsFixedDisksOnly) {
+    const PermissionsFields f = ThreeUsers();
+    EXPECT_TRUE(DriveShownIn(f.drives[0], PermGroupDriveBrowse));
+    EXPECT_FALSE(DriveShownIn(f.drives[0], PermGroupDriveFormat));
+    EXPECT_TRUE(DriveShownIn(f.drives[1], PermGroupDriveBrowse));
+    EXPECT_TRUE(DriveShownIn(f.drives[1], PermGroupDriveFormat));
+}
+
 struct CommandRun {
     AppOpts opts;
     UserList users{[] {}};
