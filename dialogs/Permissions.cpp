@@ -65,7 +65,36 @@ bool MakeDriveRow(const std::u16string& nodeName, bool fixed, int icon, DriveRow
     row.name = std::u16string{letter, u':'};
     row.mask = 1u << (letter - u'A');
     row.fixed = fixed;
-    row.icon = icon;
+    // The tree's pictures come three to a drive type: visible, empty, hidden.
+    row.icon = icon < 0 ? icon : icon - icon % 3;
+    return true;
+}
+
+bool DriveShownIn(const DriveRow& drive, unsigned group) {
+    return group != PermGroupDriveFormat || drive.fixed;
+}
+
+std::vector<PermissionCell> PermissionCells(const PermissionsFields& fields) {
+    std::vector<PermissionCell> cells;
+    for (const PermissionPageSpec& page : PermissionPages())
+        for (const PermissionRow& row : page.rows) cells.push_back({page.group, row.mask});
+    for (unsigned group : {PermGroupDriveBrowse, PermGroupDriveFormat})
+        for (const DriveRow& d : fields.drives)
+            if (DriveShownIn(d, group)) cells.push_back({group, d.mask});
+    return cells;
+}
+
+bool CopyPermissions(PermissionsFields& fields, std::uint16_t from, std::uint16_t to) {
+    if (from >= fields.records.size() || to >= fields.records.size()) return false;
+    const QV_RESTRICTIONS source = fields.records[from];
+    for (const PermissionCell& c : PermissionCells(fields))
+        fields.records[to].SetFlag(c.group, c.mask, source.GetFlag(c.group, c.mask));
+    return true;
+}
+
+bool ShowPermissionsOf(PermissionsFields& fields, std::ptrdiff_t line) {
+    if (line < 0 || static_cast<std::size_t>(line) >= fields.records.size()) return false;
+    fields.shownUser = static_cast<std::uint16_t>(line);
     return true;
 }
 

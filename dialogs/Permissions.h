@@ -3,6 +3,7 @@
 // Default entry, and the command that opens the dialog.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -48,6 +49,8 @@ struct DriveRow {
     int icon = -1;
 };
 // The drive row for a top-level node of the folders tree; false when the name is not a drive.
+// `icon` is the node's picture in the tree; the row shows the drive's visible picture, whatever
+// the current user's visibility of the drive.
 bool MakeDriveRow(const std::u16string& nodeName, bool fixed, int icon, DriveRow& row);
 
 // What the Permissions dialog works on.
@@ -58,6 +61,24 @@ struct PermissionsFields {
     std::uint32_t page = 0;  // in: the tab to open on; out (OK): the tab current at OK
     std::vector<DriveRow> drives;
 };
+
+// The Drives page lists every drive under browsing, the fixed disks alone under formatting.
+bool DriveShownIn(const DriveRow& drive, unsigned group);
+
+// One flag a row of the dialog's pages shows.
+struct PermissionCell {
+    unsigned group;
+    std::uint32_t mask;
+};
+// Every flag the pages show: the three check-list pages' rows, then the Drives page's.
+std::vector<PermissionCell> PermissionCells(const PermissionsFields& fields);
+
+// Copy Permissions: the target user receives the source's value of every flag a row shows; flags
+// without a row stay as they were. False (nothing changes) for a user outside the records.
+bool CopyPermissions(PermissionsFields& fields, std::uint16_t from, std::uint16_t to);
+// The user list's choice: the pages show that user's records. False (nothing changes) for a line
+// outside the records.
+bool ShowPermissionsOf(PermissionsFields& fields, std::ptrdiff_t line);
 
 struct PermissionsCommandContext {
     AppOpts& opts;

@@ -88,7 +88,9 @@ void UnpackHotKey(std::uint16_t packed, std::uint16_t& vk, std::uint16_t& modifi
 }
 
 bool HotKeyAcceptable(bool useHotKey, std::uint16_t vk, std::uint16_t modifiers) {
-    return !useHotKey || (vk != 0 && modifiers != 0);
+    // The hot-key control's flags: Shift 0x1, Ctrl 0x2, Alt 0x4; 0x8 marks an extended key.
+    constexpr std::uint16_t kShiftCtrlAlt = 0x1 | 0x2 | 0x4;
+    return !useHotKey || (vk != 0 && (modifiers & kShiftCtrlAlt) != 0);
 }
 
 LockChoiceEnables LockChoices(bool autoLockChecked, bool promptToLockChecked) {

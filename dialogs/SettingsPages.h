@@ -40,7 +40,12 @@ std::int32_t StoreScreenSaver(bool on, std::int32_t seconds);
 // 0x2, Alt 0x4, extended 0x8) in the high byte.
 std::uint16_t PackHotKey(std::uint16_t vk, std::uint16_t modifiers);
 void UnpackHotKey(std::uint16_t packed, std::uint16_t& vk, std::uint16_t& modifiers);
-// Leaving the page: while the hot key is used it needs a key and a modifier (else message 7047).
+// The largest values the numeric boxes take.
+inline constexpr int kScreenSaverSecondsMax = 32000;
+inline constexpr unsigned kPasswordMinutesMax = 9999;
+
+// Leaving the page: while the hot key is used it needs a key and one of Shift, Ctrl and Alt (else
+// message 7047); the extended-key flag alone (Delete, an arrow) is no modifier.
 bool HotKeyAcceptable(bool useHotKey, std::uint16_t vk, std::uint16_t modifiers);
 
 // Options page: of auto-lock and prompt-to-lock, when exactly one is checked the other is disabled.

@@ -215,6 +215,9 @@ void FilterList::OnSelectionChanged(std::optional<std::size_t> position) {
 }
 
 bool FilterList::EditFilter(bool isNew) {
+    // A rename still open ends first, so that the dialog reads the row as renamed and its OK
+    // does not write the old name back.
+    if (editingLabel_ && view_) view_->FinishLabelEdit();
     std::size_t p;
     if (selection_) {
         p = *selection_;
@@ -372,7 +375,8 @@ bool FilterList::OnCommand(unsigned id) {
             EditFilter(false);
             return true;
         case ID_FILTER_RENAME:
-            if (BeginRename() && view_) view_->StartLabelEdit(*selection_);
+            // The edit runs only once the control has started it.
+            if (BeginRename() && view_ && !view_->StartLabelEdit(*selection_)) EndRename(std::nullopt);
             return true;
         case ID_FILTER_DELETE:
             DeleteFilter();

@@ -69,7 +69,10 @@ public:
     // A new filter wants its name edited in place at once: post the Rename command to the list.
     virtual void RenameRequested(std::size_t position) = 0;
     // The Rename command: open the in-place editor on the row (and switch to the editing keys).
-    virtual void StartLabelEdit(std::size_t position) = 0;
+    // False when the control did not start editing.
+    virtual bool StartLabelEdit(std::size_t position) = 0;
+    // An in-place edit still open is confirmed now, as when the administrator pressed Enter.
+    virtual void FinishLabelEdit() = 0;
     // Drawing frozen while rows move.
     virtual void Freeze(bool frozen) = 0;
 };

@@ -40,4 +40,25 @@ CommandTable FilterListTable(FilterList& list) {
     return table;
 }
 
+bool FilterContextMenuIsFull(FilterMenuPlace place) {
+    return place != FilterMenuPlace::OtherCell;
+}
+
+std::vector<FolderMenuItem> FilterContextMenuItems(const FilterList& list) {
+    if (!list.SelectedFilter()) return {};
+    std::vector<FolderMenuItem> items = {{},
+                                         {ID_FILTER_NEW, IDS_MENU_NEW},
+                                         {ID_FILTER_RENAME, IDS_MENU_RENAME},
+                                         {ID_FILTER_DELETE, IDS_MENU_DELETE},
+                                         {ID_FILTER_PROPERTIES, IDS_MENU_PROPERTIES},
+                                         {},
+                                         {ID_MODIFY_ATTRIBUTES, IDS_MENU_ATTRIBUTES}};
+    // The same states as the menu bar's.
+    for (FolderMenuItem& item : items)
+        if (item.command)
+            if (const std::optional<CommandState> state = list.UpdateCommand(item.command))
+                item.enabled = state->enabled;
+    return items;
+}
+
 }  // namespace qv

@@ -108,10 +108,13 @@ bool AskUnlockingPWNew(IUnlockingPasswordDialog& dialog, IPrompts& prompts, cons
 
 // The unlocking-password prompt of the lock command. Only the code of the confirmed password
 // crosses it (0: remove the password). False when cancelled; `code` and `option` are then untouched.
+// `owner` is the caller's window, which the prompt is modal to (a dialog that asks passes its own);
+// 0 stands for the program's active window.
 class IUnlockingPasswordPrompt {
 public:
     virtual ~IUnlockingPasswordPrompt() = default;
-    virtual bool AskUnlockingPassword(const std::u16string& title, std::uint32_t& code, bool& option) = 0;
+    virtual bool AskUnlockingPassword(std::uintptr_t owner, const std::u16string& title, std::uint32_t& code,
+                                      bool& option) = 0;
 };
 
 // The prompt over the dialog, encoding with the master password's parameter.
@@ -119,7 +122,8 @@ class UnlockingPasswordPrompt : public IUnlockingPasswordPrompt {
 public:
     UnlockingPasswordPrompt(IUnlockingPasswordDialog& dialog, IPrompts& prompts, const MasterPassword& master)
         : dialog_(dialog), prompts_(prompts), master_(master) {}
-    bool AskUnlockingPassword(const std::u16string& title, std::uint32_t& code, bool& option) override {
+    bool AskUnlockingPassword(std::uintptr_t, const std::u16string& title, std::uint32_t& code,
+                              bool& option) override {
         return AskUnlockingPWNew(dialog_, prompts_, master_, title, code, option);
     }
 

@@ -330,20 +330,23 @@ my @access = ([funnel($c{lgrey}, $c{grey})], [place(0, 0, 1, funnel($c{cyan}, $c
               [funnel($c{cyan}, $c{dcyan}), @{ $marks[1] }], [funnel($c{cyan}, $c{dcyan}), @{ $marks[2] }]);
 push @access, [funnel($c{cyan}, $c{dcyan})] while @access < 10;
 
-# The permission check list: none, red cross, checkered (three shades), green check.
-my @perm = ([], [['line', $c{dred}, 0.22, 0.2, 0.2, 0.8, 0.8], ['line', $c{dred}, 0.22, 0.8, 0.2, 0.2, 0.8],
-                 ['line', $c{red}, 0.14, 0.2, 0.2, 0.8, 0.8], ['line', $c{red}, 0.14, 0.8, 0.2, 0.2, 0.8]]);
-for my $shade ([$c{lgrey}, $c{grey}], [$c{grey}, $c{dgrey}], [$c{yellow}, $c{dyellow}]) {
-    my @sq = (['rect', $c{dgrey}, 0.12, 0.12, 0.88, 0.88]);
-    for my $i (0 .. 2) {
-        for my $j (0 .. 2) {
-            push @sq, ['rect', ($i + $j) % 2 ? $shade->[0] : $shade->[1], 0.16 + 0.24 * $i, 0.16 + 0.24 * $j,
-                       0.40 + 0.24 * $i, 0.40 + 0.24 * $j];
-        }
-    }
-    push @perm, \@sq;
+# The permission check lists' states (bitmap 219), in the order the lists use them: 1 red cross
+# (restricted), 2 grey cross (inherited restricted), 3 grey checkered square (inherited, not set),
+# 4 grey check (inherited permitted), 5 green check (permitted).
+sub cross {
+    my ($col, $dark) = @_;
+    return (['line', $dark, 0.22, 0.2, 0.2, 0.8, 0.8], ['line', $dark, 0.22, 0.8, 0.2, 0.2, 0.8],
+            ['line', $col, 0.14, 0.2, 0.2, 0.8, 0.8], ['line', $col, 0.14, 0.8, 0.2, 0.2, 0.8]);
 }
-push @perm, [check_mark($c{green}, $c{dgreen})];
+my @checkered = (['rect', $c{dgrey}, 0.12, 0.12, 0.88, 0.88]);
+for my $i (0 .. 2) {
+    for my $j (0 .. 2) {
+        push @checkered, ['rect', ($i + $j) % 2 ? $c{lgrey} : $c{grey}, 0.16 + 0.24 * $i, 0.16 + 0.24 * $j,
+                          0.40 + 0.24 * $i, 0.40 + 0.24 * $j];
+    }
+}
+my @perm = ([cross($c{red}, $c{dred})], [cross($c{grey}, $c{dgrey})], \@checkered,
+            [check_mark($c{grey}, $c{dgrey})], [check_mark($c{green}, $c{dgreen})]);
 
 my $magenta = [0xFF, 0x00, 0xFF];
 my $blue_key = [0x00, 0x00, 0xFF];

@@ -338,6 +338,7 @@
 #define IDP_QSW_PROTECTION_ON 1504
 #define IDP_QSW_CLOSE 1505
 #define IDP_QSW_CANNOT_PROTECT 1506
+#define IDP_QSW_WHOLE_DRIVE 1507
 #define IDS_QSW_VIS_DEFAULT 1550
 #define IDS_QSW_VIS_HIDDEN 1551
 #define IDS_QSW_VIS_EMPTY 1552
@@ -662,6 +663,7 @@
 #define IDC_USERMGR_DOWN 3315
 #define IDC_PICKER_LIST 3320
 #define IDC_PICKER_NAME 3321
+#define IDC_PICKER_LABEL 3322
 // Filter text editor (545).
 #define IDC_FILTER_TEXT 3325
 #define IDC_FILTER_TEXT_HINT 3326
@@ -727,6 +729,9 @@
 #define IDS_SPECIAL_COMMON_APP_DATA 9433
 #define IDS_SPECIAL_INSTALLATION 9434
 #define IDS_SPECIAL_WORKING 9435
+
+// ---- The running-program picker of the Trusted Programs dialog (9500-9599)
+#define IDS_RUNNING_PROGRAMS_LABEL 9500
 
 // The enable-protection dialog asked when the program ends.
 #define IDD_ENABLE_PROTECTION 9100

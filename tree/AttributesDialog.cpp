@@ -70,9 +70,15 @@ bool DlgPropModel::Reset(IPrompts& prompts) {
     return true;
 }
 
-void DlgPropModel::Locked() {
-    access_ = AccessNone;
-    visibility_ = VisibilityEmpty;
+bool DlgPropModel::LockWithPassword(IAttributesLock& lock, std::uintptr_t owner) {
+    auto* folder = dynamic_cast<FolderItemData*>(&copy_);
+    if (!folder || !LockEnabled() || !lock.AskPassword(owner, *folder)) return false;
+    if (folder->PasswordCode() == 0) return true;
+    // A declined question leaves its choice as it was.
+    if (!folder->IsFile() && lock.Confirm(AttrKind::Visibility, VisibilityEmpty))
+        visibility_ = VisibilityEmpty;
+    if (lock.Confirm(AttrKind::Access, AccessNone)) access_ = AccessNone;
+    return true;
 }
 
 bool CopyAttributes(const AttrItemData& from, AttrItemData& to) {

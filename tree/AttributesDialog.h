@@ -14,6 +14,19 @@
 
 namespace qv {
 
+// Lock with Password inside the dialog, for the node the dialog edits. The password goes into the
+// dialog's copy only, and the values the lock sets are asked about but not stored: Cancel then
+// leaves the item, the tree and the document as they were.
+class IAttributesLock {
+public:
+    virtual ~IAttributesLock() = default;
+    // The password prompt, modal to the dialog's window `owner`; the code and the lock option go
+    // into `copy`. False when cancelled (the copy is then untouched).
+    virtual bool AskPassword(std::uintptr_t owner, FolderItemData& copy) = 0;
+    // The advisor's questions before `value` is stored on the node; false when one was declined.
+    virtual bool Confirm(AttrKind which, std::uint8_t value) = 0;
+};
+
 class DlgPropModel {
 public:
     // `users`: the shown text of every entry of the user list, Default first; a position is a user
@@ -45,9 +58,11 @@ public:
     // "Reset attributes...": question 7007; on OK every user's values (and a folder's password)
     // are cleared and the Default entry becomes the edited user. True when reset.
     bool Reset(IPrompts& prompts);
-    // After a successful Lock with Password: "No access" and "Empty" are shown (and stored for the
-    // edited user on OK or on the next user change).
-    void Locked();
+    // "Lock with Password" on the copy. When a password was given, "No access" and (for a folder)
+    // "Empty" are shown, each unless the advisor's question about it was declined; they are stored
+    // for the edited user on OK or on the next user change. Removing the password leaves the
+    // choices as they are. True when the prompt was confirmed.
+    bool LockWithPassword(IAttributesLock& lock, std::uintptr_t owner);
 
     AttrItemData& Copy() { return copy_; }
 

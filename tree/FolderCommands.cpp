@@ -89,8 +89,19 @@ FolderCommands::FolderCommands(FolderCommandServices services)
 
 bool FolderCommands::SetAttribute(FolderNode* node, AttrItemData& item, AttrKind which, std::uint8_t value,
                                   bool toggling) {
-    const std::uint16_t user = User();
-    const AttrPair own = item.GetUserAttr(user);
+    if (!ConfirmAttribute(node, item, which, value, toggling)) return false;
+    const AttrPair own = item.GetUserAttr(User());
+    if (which == AttrKind::Access)
+        item.SetUserAttr(User(), value, own.visibility);
+    else
+        item.SetUserAttr(User(), own.access, value);
+    s_.tree.Host().MarkModified();
+    return true;
+}
+
+bool FolderCommands::ConfirmAttribute(FolderNode* node, const AttrItemData& item, AttrKind which,
+                                      std::uint8_t& value, bool toggling) {
+    const AttrPair own = item.GetUserAttr(User());
     if (which == AttrKind::Visibility) {
         if (item.IsFile() && value == VisibilityEmpty) value = VisibilityHidden;
         if (toggling && value == own.visibility) value = 0;
@@ -110,11 +121,6 @@ bool FolderCommands::SetAttribute(FolderNode* node, AttrItemData& item, AttrKind
             advisor_.AdvisorMessage(IDP_ADV_HIDDEN_ANCESTOR, 5, 1) == 0)
             return false;
     }
-    if (which == AttrKind::Access)
-        item.SetUserAttr(user, value, own.visibility);
-    else
-        item.SetUserAttr(user, own.access, value);
-    s_.tree.Host().MarkModified();
     return true;
 }
 
@@ -170,6 +176,25 @@ CommandTable FolderCommands::Table() {
     return table;
 }
 
+std::vector<FolderMenuItem> FolderCommands::ContextMenuItems() const {
+    const FolderNode* node = s_.tree.SelectedNode();
+    if (!node) return {};
+    const bool real = !node->IsComputer();  // the computer node is not locked nor unprotected
+    return {{ID_LOCK_WITH_PASSWORD, IDS_MENU_LOCK_WITH_PASSWORD, real},
+            {ID_UNPROTECT, IDS_MENU_UNPROTECT, real},
+            {},
+            {ID_ADD_FILE, IDS_MENU_ADD_FILE, true},
+            {ID_REMOVE_FILE, IDS_MENU_REMOVE_FILE, node->IsFile()},
+            {},
+            {ID_MODIFY_ATTRIBUTES, IDS_MENU_ATTRIBUTES, true}};
+}
+
+unsigned FolderCommands::ContextMenuCommand(unsigned chosen) const {
+    const FolderNode* node = s_.tree.SelectedNode();
+    if (chosen == ID_PROTECT_EMPTY && node && node->IsFile()) return ID_PROTECT_HIDDEN;
+    return chosen;
+}
+
 bool FolderCommands::OnCommand(unsigned id) {
     for (const CommandRow& row : Table()) {
         if (row.id != id) continue;
@@ -202,39 +227,43 @@ bool FolderCommands::Unprotect() {
     return Reset();
 }
 
+bool FolderCommands::AskPassword(std::uintptr_t owner, std::uint32_t& code, bool& option) {
+    return s_.password.AskUnlockingPassword(owner, s_.prompts.Strings().Get(IDS_LOCK_WITH_PASSWORD_TITLE),
+                                            code, option);
+}
+
+void FolderCommands::LockDesktopIni(FolderNode& folder) {
+    const std::u16string path = folder.IsFile() ? std::u16string() : s_.tree.FilePath(folder);
+    const std::u16string ini = path.empty() ? std::u16string() : JoinPath(path, kDesktopIni);
+    if (ini.empty() || !s_.tree.Shell().FileExists(ini)) return;
+    FolderNode* iniNode = s_.tree.FindNode(ini, true);
+    if (!iniNode) {
+        FolderTree::InsertPos pos;
+        if (s_.tree.FindFileInsertPos(folder, kDesktopIni, pos))
+            iniNode = s_.tree.InsertFileNode(folder, pos, kDesktopIni);
+    }
+    if (!iniNode) return;
+    FolderNode* selected = s_.tree.SelectedNode();
+    s_.tree.SelectNode(iniNode);
+    const std::uint8_t access = iniNode->Item().GetUserAttr(0).access;
+    if (access == AccessDefault || access == AccessNone)
+        ApplyToNode(*iniNode, AttrKind::Access, AccessReadOnly, false);
+    s_.tree.SelectNode(selected);
+}
+
 bool FolderCommands::LockWithPassword(FolderItemData& item) {
     const bool hadNoPassword = item.PasswordCode() == 0;
     bool option = item.LockOption();
     std::uint32_t code = 0;
-    if (!s_.password.AskUnlockingPassword(s_.prompts.Strings().Get(IDS_LOCK_WITH_PASSWORD_TITLE), code,
-                                          option))
-        return false;
+    if (!AskPassword(0, code, option)) return false;
     item.SetPasswordCode(code);
     item.SetLockOption(option);
 
-    // What follows acts on the selected node, also when `item` is a copy held by a dialog; such a
-    // copy carries no kind, so whether it is a file comes from the node.
     FolderNode* selected = s_.tree.SelectedNode();
     if (!selected) return true;
     const bool isFile = selected->IsFile();
     if (item.PasswordCode() != 0) {
-        const std::u16string folder = isFile ? std::u16string() : s_.tree.FilePath(*selected);
-        const std::u16string ini = folder.empty() ? std::u16string() : JoinPath(folder, kDesktopIni);
-        if (!ini.empty() && s_.tree.Shell().FileExists(ini)) {
-            FolderNode* iniNode = s_.tree.FindNode(ini, true);
-            if (!iniNode) {
-                FolderTree::InsertPos pos;
-                if (s_.tree.FindFileInsertPos(*selected, kDesktopIni, pos))
-                    iniNode = s_.tree.InsertFileNode(*selected, pos, kDesktopIni);
-            }
-            if (iniNode) {
-                s_.tree.SelectNode(iniNode);
-                const std::uint8_t access = iniNode->Item().GetUserAttr(0).access;
-                if (access == AccessDefault || access == AccessNone)
-                    ApplyToNode(*iniNode, AttrKind::Access, AccessReadOnly, false);
-                s_.tree.SelectNode(selected);
-            }
-        }
+        LockDesktopIni(*selected);
         if (hadNoPassword) {
             if (!isFile) ApplyToNode(*selected, AttrKind::Visibility, VisibilityEmpty, false);
             ApplyToNode(*selected, AttrKind::Access, AccessNone, false);
@@ -259,6 +288,51 @@ bool FolderCommands::LockSelectedWithPassword() {
     s_.tree.Host().MarkModified();
     // Shown even while the advisor is switched off.
     if (node->Item().PasswordCode() != 0) s_.prompts.Advisor(IDP_ADV_UNLOCK_NOTE, 4, 0);
+    return true;
+}
+
+// The dialog's lock: the password and the option go into the copy; what the lock sets on the node
+// is only asked about here, and stored by the dialog's OK.
+class FolderCommands::AttributesLock final : public IAttributesLock {
+public:
+    AttributesLock(FolderCommands& commands, FolderNode& node) : commands_(commands), node_(node) {}
+
+    bool AskPassword(std::uintptr_t owner, FolderItemData& copy) override {
+        std::uint32_t code = 0;
+        // The option is not part of the copy: it comes from the item, and goes back to it on OK.
+        bool option = asked_ ? option_ : node_.Item().LockOption();
+        if (!commands_.AskPassword(owner, code, option)) return false;
+        copy.SetPasswordCode(code);
+        copy.SetLockOption(option);
+        asked_ = true;
+        option_ = option;
+        return true;
+    }
+    bool Confirm(AttrKind which, std::uint8_t value) override {
+        return commands_.ConfirmAttribute(&node_, node_.Item(), which, value, false);
+    }
+    bool Asked() const { return asked_; }
+    bool Option() const { return option_; }
+
+private:
+    FolderCommands& commands_;
+    FolderNode& node_;
+    bool asked_ = false;
+    bool option_ = false;
+};
+
+bool FolderCommands::ModifyAttributes(FolderNode& node, std::vector<std::u16string> users,
+                                      const AttributesDialogRunner& run) {
+    AttributesLock lock(*this, node);
+    const bool changed = RunAttributesCommand(
+        node.Text(), node.Item(), false, node.IsComputer(), User(), std::move(users),
+        [&](DlgPropModel& model) { return run(model, lock); }, [this] { s_.tree.Host().MarkModified(); });
+    if (!changed) return false;
+    if (lock.Asked()) {
+        node.Item().SetLockOption(lock.Option());
+        if (node.Item().PasswordCode() != 0) LockDesktopIni(node);
+    }
+    s_.tree.RefreshNode(&node, User());
     return true;
 }
 
@@ -349,6 +423,9 @@ bool FolderCommands::GoToSpecialFolder() {
     std::u16string path;
     if (!s_.specialFolders.PickSpecialFolder(choice, path) || path.empty()) return false;
     specialChoice_ = choice;
+    // A special folder at a drive root comes with its closing separator.
+    while (StripBackSlash(path)) {
+    }
     FolderNode* node = s_.tree.FindNode(path, true);
     if (!node) return false;
     s_.tree.SelectNode(node);

@@ -14,6 +14,7 @@
 #include "platform/Passwords.h"
 #include "platform/Prompts.h"
 #include "tree/AttrItemData.h"
+#include "tree/AttributesDialog.h"
 #include "tree/FolderAdvisor.h"
 #include "tree/FolderTree.h"
 
@@ -58,6 +59,14 @@ std::vector<AttrMenuItem> FillAttributeMenu(const AttrItemData& item, std::uint1
 void UpdateAttributeCommand(CmdUI& ui, const AttrItemData& item, std::uint16_t user, AttrKind which,
                             std::uint8_t value);
 
+// An item of the tree's context menu after its two submenus: a command with its text, or a
+// separator (command 0).
+struct FolderMenuItem {
+    unsigned command = 0;
+    unsigned stringId = 0;
+    bool enabled = true;
+};
+
 struct FolderCommandServices {
     FolderTree& tree;
     IPrompts& prompts;                   // also the string table
@@ -76,15 +85,32 @@ public:
     // node, or none (a filter). False when a question was answered with go back.
     bool SetAttribute(FolderNode* node, AttrItemData& item, AttrKind which, std::uint8_t value,
                       bool toggling);
+    // SetAttribute's questions without storing: `value` comes out as the value that would be
+    // stored. False when a question was answered with go back.
+    bool ConfirmAttribute(FolderNode* node, const AttrItemData& item, AttrKind which, std::uint8_t& value,
+                          bool toggling);
+
+    // Command 34303 on a node: the Attributes dialog (`run` shows it over its model, with "Lock
+    // with Password" served for the node) edits a copy of the node's item; OK writes it back,
+    // marks the document modified and refreshes the node. True when the item was changed.
+    using AttributesDialogRunner = std::function<bool(DlgPropModel&, IAttributesLock&)>;
+    bool ModifyAttributes(FolderNode& node, std::vector<std::u16string> users,
+                          const AttributesDialogRunner& run);
 
     // The commands of the folders view, with their update handlers.
     CommandTable Table();
+    // The context menu's items after the Access and Visibility submenus, for the selected node.
+    std::vector<FolderMenuItem> ContextMenuItems() const;
+    // The command the context menu runs for the item chosen: the submenus' items are all enabled,
+    // and Empty on a file node runs as Hidden, which is what storing Empty on a file stores.
+    unsigned ContextMenuCommand(unsigned chosen) const;
     // One command through the table: false when the id is not one of these commands.
     bool OnCommand(unsigned id);
     bool UpdateCommand(CmdUI& ui);
 
     bool Reset();
     bool Unprotect();
+    // The lock on the selected node's item (the password prompt over the program's active window).
     bool LockWithPassword(FolderItemData& item);
     bool LockSelectedWithPassword();
     bool AddFile();
@@ -97,6 +123,10 @@ private:
     std::uint16_t User() const { return s_.tree.Host().CurrentUser(); }
     // An attribute command on a node, then its display refreshed whatever the answer.
     bool ApplyToNode(FolderNode& node, AttrKind which, std::uint8_t value, bool toggling);
+    bool AskPassword(std::uintptr_t owner, std::uint32_t& code, bool& option);
+    // A locked folder's "Desktop.ini", when there is one, becomes a read-only file node.
+    void LockDesktopIni(FolderNode& folder);
+    class AttributesLock;
 
     FolderCommandServices s_;
     FolderAdvisor advisor_;

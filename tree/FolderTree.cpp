@@ -382,9 +382,11 @@ void FolderTree::ShowNode(FolderNode& node) {
 
 void FolderTree::SelectNode(FolderNode* node, bool showFoldersView) {
     if (showFoldersView) host_.ShowFoldersView();
-    selected_ = node;
     if (node) ShowNode(*node);
-    if (view_) view_->SelectionChanged(node);
+    if (view_)
+        view_->SelectionChanged(node);
+    else
+        selected_ = node;
 }
 
 const ChildIndex<FolderNode, &ChildIndexName>* FolderTree::IndexOf(const FolderNode& parent) const {
@@ -610,7 +612,15 @@ FolderNode* FolderTree::RestoreStoredNode(FolderNode* parent, const std::u16stri
         if (answer.kind == FindFolderAnswer::SkipAll) skipAll_ = true;
         if (answer.kind != FindFolderAnswer::Ok) return nullptr;
         const bool exists = isFile ? shell_.FileExists(answer.path) : shell_.FolderExists(answer.path);
-        if (exists) return RestoreAt(answer.path, isFile);
+        if (!exists) continue;
+        // A folder named with a closing separator ("D:\NewPlace\", a drive root picked with
+        // Browse) is the folder itself.
+        std::u16string path = answer.path;
+        while (!isFile && StripBackSlash(path)) {
+        }
+        // An answer that leads to no node is asked again: the record and what is stored below it
+        // are dropped only when the administrator skips them.
+        if (FolderNode* restored = RestoreAt(path, isFile)) return restored;
     }
 }
 
@@ -710,11 +720,14 @@ void FolderTree::ExpandConfiguredFrom(FolderNode& node) {
 
 void FolderTree::ExpandConfigured() {
     if (!root_) return;
+    // Collapsing an ancestor of the selected node moves the view's highlight to that ancestor:
+    // the node selected before is selected again, and shown.
+    FolderNode* selected = SelectedNode();
     {
         TreeWait wait(host_);
         ExpandConfiguredFrom(*root_);
     }
-    if (selected_) ShowNode(*selected_);
+    if (selected) SelectNode(selected);
 }
 
 void FolderTree::ResetUserInTree(std::uint16_t user) {

@@ -106,7 +106,12 @@ public:
     // The node and everything below it are about to go.
     virtual void NodeDeleting(FolderNode& node) = 0;
     virtual void NodeChanged(FolderNode& node, unsigned changes) = 0;
+    // Highlight the node (none: no highlight).
     virtual void SelectionChanged(FolderNode* node) = 0;
+    // The node the view highlights now, whatever moved the highlight there (a click, a key, the
+    // control itself when it collapses an ancestor of the highlighted node). This is the tree's
+    // selection: the commands act on what the administrator sees.
+    virtual FolderNode* Selection() const = 0;
     // Scroll so that the node shows (its ancestors are expanded already).
     virtual void EnsureVisible(FolderNode& node) = 0;
     // Holds count: while any is held, the view keeps up with the nodes but neither lays itself out
@@ -188,12 +193,17 @@ public:
     FolderTree(const FolderTree&) = delete;
     FolderTree& operator=(const FolderTree&) = delete;
 
-    void SetView(IFolderTreeView* view) { view_ = view; }
+    // While a view is set, it holds the selection.
+    void SetView(IFolderTreeView* view) {
+        view_ = view;
+        selected_ = nullptr;
+    }
 
     FolderNode* Computer() const { return root_.get(); }
     // Nodes in the tree, the computer node included.
     std::size_t NodeCount() const { return nodeCount_; }
-    FolderNode* SelectedNode() const { return selected_; }
+    // The view's highlighted node; without a view, the node last selected.
+    FolderNode* SelectedNode() const { return view_ ? view_->Selection() : selected_; }
 
     void BuildTree();
     void PresetSystemFolders();
@@ -307,7 +317,7 @@ private:
     IFolderTreeView* view_ = nullptr;
     FolderNodeArena nodes_;  // before root_: the nodes go back to it
     std::unique_ptr<FolderNode> root_;
-    FolderNode* selected_ = nullptr;
+    FolderNode* selected_ = nullptr;  // only while there is no view
     std::size_t nodeCount_ = 0;
     std::vector<ShellChild> childList_;  // see BorrowedChildren
     // The files of the folder whose stored files are being restored, listed once for all of them

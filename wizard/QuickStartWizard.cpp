@@ -152,6 +152,11 @@ WizardStep QuickStartWizard::WelcomeNext(bool runAtStart) {
     return WizardStep::GoTo(IDD_QSW_SELECT_FOLDER);
 }
 
+bool QuickStartWizard::WholeDrive(const FolderNode& node) {
+    return node.IsComputer() || (node.Parent() && node.Parent()->IsComputer() && !node.Item().IsFile() &&
+                                 node.Item().DriveType() != DriveUnknown);
+}
+
 std::u16string QuickStartWizard::SelectFolderShown() {
     path_ = host_.SelectedFolderPath().substr(0, kMaxPathLength);
     return path_;
@@ -166,6 +171,12 @@ WizardStep QuickStartWizard::SelectFolderNext(const std::u16string& text) {
     std::u16string folder = path_;
     StripBackSlash(folder);
     FolderNode* node = folder.empty() ? nullptr : host_.FindOrCreateNode(folder);
+    if (node && WholeDrive(*node)) {
+        // Hiding or locking a whole drive with the wizard's few questions would lock Windows and
+        // the programs out too: the main window's commands, with the advisor's checks, do that.
+        host_.Prompts().MsgFmt(MbOk | MbIconInformation, IDP_QSW_WHOLE_DRIVE, {path_});
+        return WizardStep::StayHere();
+    }
     if (!node) {
         if (host_.FolderExists(path_))
             host_.Prompts().MsgFmt(MbOk | MbIconInformation, IDP_QSW_CANNOT_PROTECT, {path_});

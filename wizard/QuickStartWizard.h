@@ -36,8 +36,8 @@ public:
     virtual std::uint16_t CurrentUser() = 0;
     // The path of the folder selected in the folders tree; empty when none.
     virtual std::u16string SelectedFolderPath() = 0;
-    // The node of a folder path, adding the missing nodes along the path; none when the path
-    // cannot be placed in the tree.
+    // The node of a path (a folder, a drive, or a file node already in the tree), adding the
+    // missing folder nodes along the path; none when the path cannot be placed in the tree.
     virtual FolderNode* FindOrCreateNode(const std::u16string& path) = 0;
     // Selects the node in the tree without switching views.
     virtual void SelectNode(FolderNode& node) = 0;
@@ -158,6 +158,8 @@ public:
 
     // Back on any page but 527.
     static WizardStep Back(unsigned page);
+    // A drive or the computer: the wizard protects folders (and files) within a drive.
+    static bool WholeDrive(const FolderNode& node);
 
     // Close on a page: whether the wizard closes. `runAtStart` is the Welcome page's check box.
     bool QueryClose(unsigned page, bool runAtStart);

@@ -28,11 +28,7 @@ public:
     FolderNode* FindOrCreateNode(const std::u16string& path) override {
         FolderTree* tree = Tree();
         if (!tree) return nullptr;
-        FolderNode* node = tree->FindNode(path, true);
-        // The wizard protects one folder: not the computer, not a whole drive, not a file.
-        if (!node || node->IsComputer() || node->IsFile()) return nullptr;
-        if (node->Parent() && node->Parent()->IsComputer()) return nullptr;
-        return node;
+        return tree->FindNode(path, true);
     }
     void SelectNode(FolderNode& node) override {
         if (FolderTree* tree = Tree()) tree->SelectNode(&node, false);

@@ -263,8 +263,9 @@ public:
     }
 
 private:
-    bool AskUnlockingPassword(const std::u16string& title, std::uint32_t& code, bool& option) override {
-        WinUnlockingPasswordDialog dialog(app_.MainFrame() ? app_.MainFrame()->Hwnd() : nullptr);
+    bool AskUnlockingPassword(std::uintptr_t owner, const std::u16string& title, std::uint32_t& code,
+                              bool& option) override {
+        WinUnlockingPasswordDialog dialog(owner ? reinterpret_cast<HWND>(owner) : PromptOwner());
         return AskUnlockingPWNew(dialog, app_.prompts_, app_.master_, title, code, option);
     }
 

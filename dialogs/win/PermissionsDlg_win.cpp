@@ -25,7 +25,7 @@ struct PermList {
 class PermPage : public TabPage {
 public:
     PermPage(unsigned templateId, std::u16string title, PermissionsFields& fields, HIMAGELIST icons)
-        : TabPage(templateId, std::move(title)), f_(fields), icons_(icons), user_(fields.shownUser) {}
+        : TabPage(templateId, std::move(title)), f_(fields), icons_(icons) {}
 
     PermList& AddList(int control, unsigned group) {
         lists_.push_back(std::make_unique<PermList>());
@@ -34,23 +34,18 @@ public:
         return *lists_.back();
     }
 
+    // The controls show the records of the user the fields show.
     void Load() {
-        const QV_RESTRICTIONS& r = f_.records[user_];
+        const QV_RESTRICTIONS& r = f_.records[f_.shownUser];
         for (auto& l : lists_)
             for (std::size_t i = 0; i < l->masks.size(); ++i)
                 l->ctl.SetState(static_cast<int>(i), CheckStateFromFlag(r.GetFlag(l->group, l->masks[i])));
     }
     void Store() {
-        QV_RESTRICTIONS& r = f_.records[user_];
+        QV_RESTRICTIONS& r = f_.records[f_.shownUser];
         for (auto& l : lists_)
             for (std::size_t i = 0; i < l->masks.size(); ++i)
                 r.SetFlag(l->group, l->masks[i], FlagFromCheckState(l->ctl.GetState(static_cast<int>(i))));
-    }
-    void SetUser(std::uint16_t user) { user_ = user; }
-    void ShowUser(std::uint16_t user) {
-        Store();
-        user_ = user;
-        Load();
     }
     bool OnKillActive() override { return true; }
     void OnPageOk() override { Store(); }
@@ -89,7 +84,7 @@ protected:
         for (auto& l : lists_) {
             if (static_cast<UINT_PTR>(l->control) != nm->hdr.idFrom) continue;
             if (nm->row >= 0 && static_cast<std::size_t>(nm->row) < l->masks.size())
-                nm->result = InheritedAnswer(user_, f_.records[0], l->group,
+                nm->result = InheritedAnswer(f_.shownUser, f_.records[0], l->group,
                                              l->masks[static_cast<std::size_t>(nm->row)]);
             result = TRUE;
             return true;
@@ -100,7 +95,6 @@ protected:
 private:
     PermissionsFields& f_;
     HIMAGELIST icons_;
-    std::uint16_t user_;
     std::vector<std::unique_ptr<PermList>> lists_;
 };
 
@@ -124,9 +118,9 @@ protected:
     bool OnCommand(unsigned id, unsigned code, HWND) override {
         if (id == IDC_USER_LIST && code == CBN_SELCHANGE) {
             const auto line = SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_GETCURSEL, 0, 0);
-            if (line < 0 || static_cast<std::size_t>(line) >= f_.records.size()) return true;
-            f_.shownUser = static_cast<std::uint16_t>(line);
-            for (PermPage* p : pages_) p->ShowUser(f_.shownUser);
+            for (PermPage* p : pages_) p->Store();
+            ShowPermissionsOf(f_, line);
+            for (PermPage* p : pages_) p->Load();
             return true;
         }
         if (id == IDC_COPY_PERMISSIONS && code == BN_CLICKED) {
@@ -137,24 +131,13 @@ protected:
     }
 
 private:
-    // The target receives the source's value for every row of every page; flags without a row are
-    // not copied. Nothing reaches the user list before the dialog's OK.
+    // Nothing reaches the user list before the dialog's OK.
     void CopyPermissions() {
         DlgCopyUserModel model(f_.userNames, f_.shownUser, f_.shownUser, true);
         if (!RunCopyUserDialog(hwnd_, prompts_, model)) return;
         for (PermPage* p : pages_) p->Store();
-        for (PermPage* p : pages_) {
-            p->SetUser(model.from);
-            p->Load();
-        }
-        for (PermPage* p : pages_) {
-            p->SetUser(model.to);
-            p->Store();
-        }
-        for (PermPage* p : pages_) {
-            p->SetUser(f_.shownUser);
-            p->Load();
-        }
+        qv::CopyPermissions(f_, model.from, model.to);
+        for (PermPage* p : pages_) p->Load();
     }
 
     PermissionsFields& f_;
@@ -183,7 +166,7 @@ bool RunPermissionsDialog(HWND owner, PermissionsFields& fields, IPrompts& promp
     PermList& format = pages.back()->AddList(IDC_DRIVES_FORMAT, PermGroupDriveFormat);
     for (const DriveRow& d : working.drives) {
         for (PermList* l : {&browse, &format}) {
-            if (l == &format && !d.fixed) continue;
+            if (!DriveShownIn(d, l->group)) continue;
             l->masks.push_back(d.mask);
             l->texts.push_back(d.name);
             l->icons.push_back(d.icon);

@@ -35,8 +35,12 @@ public:
 
 protected:
     bool OnInitDialog() override {
-        SendDlgItemMessageW(hwnd_, IDC_SCREENSAVER_SPIN, UDM_SETRANGE32, 0, 999);
-        SendDlgItemMessageW(hwnd_, IDC_PASSWORD_MINUTES_SPIN, UDM_SETRANGE32, 0, 9999);
+        // The arrows reach the whole range the checks allow; the boxes take one digit more, so that a
+        // value past it can be typed and is refused with its message.
+        SendDlgItemMessageW(hwnd_, IDC_SCREENSAVER_SPIN, UDM_SETRANGE32, 0, kScreenSaverSecondsMax);
+        SendDlgItemMessageW(hwnd_, IDC_PASSWORD_MINUTES_SPIN, UDM_SETRANGE32, 0, kPasswordMinutesMax);
+        SendDlgItemMessageW(hwnd_, IDC_SCREENSAVER_SECS, EM_LIMITTEXT, 6, 0);
+        SendDlgItemMessageW(hwnd_, IDC_PASSWORD_MINUTES, EM_LIMITTEXT, 5, 0);
         if (page_ == PageMisc) {
             const std::u16string items = prompts_.Strings().Get(kFrequencies);
             std::size_t start = 0;
@@ -65,14 +69,14 @@ protected:
                 int on = shown.on ? 1 : 0;
                 int seconds = shown.seconds;
                 dx.Check(IDC_SCREENSAVER, on);
-                dx.Int(IDC_SCREENSAVER_SECS, seconds, 0, 32000);
+                dx.Int(IDC_SCREENSAVER_SECS, seconds, 0, kScreenSaverSecondsMax);
                 if (dx.Saving() && !dx.Failed())
                     f_.screenSaverReenable = StoreScreenSaver(on == BST_CHECKED, seconds);
                 break;
             }
             case PageOptions: {
                 unsigned minutes = f_.passwordMemory;
-                dx.UInt(IDC_PASSWORD_MINUTES, minutes, 0, 9999);
+                dx.UInt(IDC_PASSWORD_MINUTES, minutes, 0, kPasswordMinutesMax);
                 if (dx.Saving() && !dx.Failed()) f_.passwordMemory = minutes;
                 break;
             }

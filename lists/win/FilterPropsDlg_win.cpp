@@ -97,7 +97,12 @@ protected:
         return Dialog::OnInitDialog();
     }
     void DoDataExchange(DataExchange& dx) override {
-        for (const FilterTextBox& b : kFilterTextBoxes) dx.Text(b.box, f_.texts[b.column]);
+        for (const FilterTextBox& b : kFilterTextBoxes) {
+            // A box shows its text up to a U+0000 at most: a text the administrator did not edit
+            // is kept whole rather than read back cut.
+            if (dx.Saving() && !SendDlgItemMessageW(hwnd_, b.box, EM_GETMODIFY, 0, 0)) continue;
+            dx.Text(b.box, f_.texts[b.column]);
+        }
     }
     bool OnCommand(unsigned id, unsigned code, HWND) override {
         const FilterTextBox* b = code == BN_CLICKED ? FindFilterTextButton(static_cast<int>(id)) : nullptr;
@@ -108,6 +113,8 @@ protected:
         if (DoEditFilterText(hwnd_, b->title, text, b->kind, placement)) {
             f_.texts[b->column] = text;
             SetDlgItemTextW(hwnd_, b->box, W(text));
+            // The box shows the editor's text now: OK takes it from there.
+            SendDlgItemMessageW(hwnd_, b->box, EM_SETMODIFY, TRUE, 0);
         }
         return true;
     }
@@ -149,10 +156,9 @@ bool WinFilterDialogs::EditProperties(FilterTexts& texts) {
 }
 
 bool WinFilterDialogs::EditAttributes(const std::u16string& name, FilterItemData& item) {
-    const std::function<bool(FolderItemData&)> noLock;
     return RunAttributesCommand(
         name, item, true, false, s_.currentUser(), s_.userNames(),
-        [&](DlgPropModel& model) { return RunAttributesDialog(s_.owner(), model, s_.prompts, noLock); },
+        [&](DlgPropModel& model) { return RunAttributesDialog(s_.owner(), model, s_.prompts, nullptr); },
         [] {});
 }
 

@@ -138,10 +138,17 @@ void CAdminViewFilters::RenameRequested(std::size_t) {
     PostMessageW(hwnd_, WM_COMMAND, ID_FILTER_RENAME, 0);
 }
 
-void CAdminViewFilters::StartLabelEdit(std::size_t position) {
+bool CAdminViewFilters::StartLabelEdit(std::size_t position) {
     SetFocus(list_);
+    if (!ListView_EditLabel(list_, static_cast<int>(position))) return false;
+    // The editing keys once the control has started the edit.
     site_.LabelEditChanged();
-    ListView_EditLabel(list_, static_cast<int>(position));
+    return true;
+}
+
+void CAdminViewFilters::FinishLabelEdit() {
+    // Enter in the edit box ends the edit with its text (the list's end-of-edit notification).
+    if (HWND edit = ListView_GetEditControl(list_)) SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
 }
 
 void CAdminViewFilters::Freeze(bool frozen) {
@@ -160,31 +167,31 @@ HMENU CAdminViewFilters::BuildContextMenu(bool full) {
     HMENU menu = CreatePopupMenu();
     const std::u16string accessText = strings_.Get(IDS_MENU_ACCESS);
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(access), W(accessText));
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuText(menu, ID_FILTER_NEW, strings_, IDS_MENU_NEW);
-    AppendMenuText(menu, ID_FILTER_RENAME, strings_, IDS_MENU_RENAME);
-    AppendMenuText(menu, ID_FILTER_DELETE, strings_, IDS_MENU_DELETE);
-    AppendMenuText(menu, ID_FILTER_PROPERTIES, strings_, IDS_MENU_PROPERTIES);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuText(menu, ID_MODIFY_ATTRIBUTES, strings_, IDS_MENU_ATTRIBUTES);
+    for (const FolderMenuItem& item : FilterContextMenuItems(model_)) {
+        if (item.command == 0)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuText(menu, item.command, strings_, item.stringId, item.enabled);
+    }
     return menu;
 }
 
-void CAdminViewFilters::ShowContextMenu(POINT screen, bool fromKeyboard, bool full) {
+void CAdminViewFilters::ShowContextMenu(POINT screen, FilterMenuPlace place) {
     const std::optional<std::size_t> selected = model_.SelectedFilter();
     if (!selected) return;
     site_.FlushIdleUpdates();
     SetFocus(list_);
-    if (fromKeyboard) {
+    if (place == FilterMenuPlace::Keyboard) {
         RECT rc{};
         ListView_GetItemRect(list_, static_cast<int>(*selected), &rc, LVIR_LABEL);
         screen = {rc.left, rc.bottom};
         ClientToScreen(list_, &screen);
-        full = true;
     }
-    HMENU menu = BuildContextMenu(full);
+    HMENU menu = BuildContextMenu(FilterContextMenuIsFull(place));
+    // The main window owns the menu: its update handlers set the check marks and states as they do
+    // for the menu bar.
     const UINT cmd = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
-                                                      screen.x, screen.y, 0, hwnd_, nullptr));
+                                                      screen.x, screen.y, 0, GetParent(hwnd_), nullptr));
     DestroyMenu(menu);
     if (cmd) PostMessageW(hwnd_, WM_COMMAND, cmd, 0);
 }
@@ -223,7 +230,8 @@ LRESULT CAdminViewFilters::OnNotify(NMHDR& hdr) {
             model_.SelectFilter(static_cast<std::size_t>(row), false);
             POINT screen = nm.ptAction;
             ClientToScreen(list_, &screen);
-            ShowContextMenu(screen, false, (hit.flags & LVHT_ONITEMLABEL) != 0 && hit.iSubItem == 0);
+            const bool onName = (hit.flags & LVHT_ONITEMLABEL) != 0 && hit.iSubItem == 0;
+            ShowContextMenu(screen, onName ? FilterMenuPlace::NameLabel : FilterMenuPlace::OtherCell);
             return 0;
         }
         default:
@@ -245,7 +253,7 @@ LRESULT CAdminViewFilters::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             RECT rc{};
             GetWindowRect(list_, &rc);
-            if (lParam == -1 || !PtInRect(&rc, pt)) ShowContextMenu(pt, true, true);
+            if (lParam == -1 || !PtInRect(&rc, pt)) ShowContextMenu(pt, FilterMenuPlace::Keyboard);
             return 0;
         }
         case WM_DESTROY:

@@ -13,6 +13,7 @@
 
 #include "framework/win/View_win.h"
 #include "lists/FilterList.h"
+#include "lists/FilterListCommands.h"
 #include "platform/AppOpts.h"
 #include "platform/Strings.h"
 
@@ -49,7 +50,7 @@ public:
 
     // The full menu (label hit or keyboard) or only the access menu; the caller destroys it.
     HMENU BuildContextMenu(bool full);
-    void ShowContextMenu(POINT screen, bool fromKeyboard, bool full);
+    void ShowContextMenu(POINT screen, FilterMenuPlace place);
 
     // IFilterListView
     void RowInserted(std::size_t position) override;
@@ -58,7 +59,8 @@ public:
     void ColumnsReset(bool resetWidths) override;
     void SelectionChanged(std::optional<std::size_t> position, bool showView) override;
     void RenameRequested(std::size_t position) override;
-    void StartLabelEdit(std::size_t position) override;
+    bool StartLabelEdit(std::size_t position) override;
+    void FinishLabelEdit() override;
     void Freeze(bool frozen) override;
 
 protected:

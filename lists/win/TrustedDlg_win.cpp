@@ -20,8 +20,12 @@ namespace {
 
 class TrustedDlg : public Dialog, public ITrustedDialogView {
 public:
-    TrustedDlg(HWND owner, DlgTrustedModel& model) : Dialog(IDD_TRUSTED_PROGRAMS, owner), model_(model) {}
-    ~TrustedDlg() override { model_.SetView(nullptr); }
+    TrustedDlg(HWND owner, DlgTrustedModel& model, HWND* window)
+        : Dialog(IDD_TRUSTED_PROGRAMS, owner), model_(model), window_(window) {}
+    ~TrustedDlg() override {
+        model_.SetView(nullptr);
+        if (window_) *window_ = nullptr;
+    }
 
     void ModelChanged() override { Show(); }
 
@@ -32,6 +36,7 @@ protected:
         SendDlgItemMessageW(hwnd_, IDC_TRUSTED_MOVE, UDM_SETRANGE32, static_cast<WPARAM>(-1), 1);
         SendDlgItemMessageW(hwnd_, IDC_TRUSTED_MOVE, UDM_SETPOS32, 0, 0);
         model_.SetView(this);
+        if (window_) *window_ = hwnd_;
         Show();
         return true;
     }
@@ -93,10 +98,13 @@ private:
     }
     void Show() {
         HWND list = GetDlgItem(hwnd_, IDC_TRUSTED_LIST);
+        // The list is filled again after each change; it stays scrolled where it was.
+        const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         SendMessageW(list, LB_RESETCONTENT, 0, 0);
         for (const auto& line : model_.Lines())
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(line)));
+        if (top > 0) SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
         const auto sel = model_.Selection();
         SendMessageW(list, LB_SETCURSEL, sel ? static_cast<WPARAM>(*sel) : static_cast<WPARAM>(-1), 0);
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -106,23 +114,31 @@ private:
         ShowButtons();
     }
     void ShowButtons() {
+        const HWND focus = GetFocus();
         EnableWindow(GetDlgItem(hwnd_, IDC_TRUSTED_MODIFY), model_.ModifyEnabled());
         EnableWindow(GetDlgItem(hwnd_, IDC_TRUSTED_DELETE), model_.DeleteEnabled());
         EnableWindow(GetDlgItem(hwnd_, IDC_TRUSTED_MOVE), model_.MoveEnabled());
+        // A button that goes grey while it has the focus (Delete took the selected line) hands the
+        // focus to the list, so that the keyboard still reaches the dialog.
+        if (focus && GetParent(focus) == hwnd_ && !IsWindowEnabled(focus))
+            SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, IDC_TRUSTED_LIST)),
+                         TRUE);
     }
 
     DlgTrustedModel& model_;
+    HWND* window_;
 };
 
 class PickerDlg : public Dialog {
 public:
     PickerDlg(HWND owner, const std::u16string& caption, const std::vector<std::u16string>& names,
-              std::u16string& name)
-        : Dialog(IDD_USER_PICKER, owner), caption_(caption), names_(names), name_(name) {}
+              std::u16string& name, const std::u16string& label)
+        : Dialog(IDD_USER_PICKER, owner), caption_(caption), label_(label), names_(names), name_(name) {}
 
 protected:
     bool OnInitDialog() override {
         if (!caption_.empty()) SetWindowTextW(hwnd_, W(caption_));
+        if (!label_.empty()) SetDlgItemTextW(hwnd_, IDC_PICKER_LABEL, W(label_));
         for (const auto& n : names_)
             SendDlgItemMessageW(hwnd_, IDC_PICKER_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(n)));
         SetDlgItemTextW(hwnd_, IDC_PICKER_NAME, W(name_));
@@ -143,6 +159,7 @@ protected:
 
 private:
     const std::u16string& caption_;
+    const std::u16string& label_;
     const std::vector<std::u16string>& names_;
     std::u16string& name_;
 };
@@ -154,15 +171,15 @@ std::u16string CutTo(std::u16string s, std::size_t bufferUnits) {
 
 }  // namespace
 
-bool RunTrustedDialog(HWND owner, DlgTrustedModel& model) {
-    TrustedDlg dlg(owner, model);
+bool RunTrustedDialog(HWND owner, DlgTrustedModel& model, HWND* window) {
+    TrustedDlg dlg(owner, model, window);
     return dlg.DoModal() == IDOK;
 }
 
 bool PickNameFromList(HWND owner, const std::u16string& caption, const std::vector<std::u16string>& names,
-                      std::u16string& name) {
+                      std::u16string& name, const std::u16string& label) {
     std::u16string chosen = name;
-    PickerDlg dlg(owner, caption, names, chosen);
+    PickerDlg dlg(owner, caption, names, chosen, label);
     if (dlg.DoModal() != IDOK || chosen.empty()) return false;
     name = chosen;
     return true;
@@ -183,7 +200,9 @@ bool WinTrustedPickers::BrowseForRunningModule(std::size_t bufferUnits, std::u16
     }
     std::sort(names.begin(), names.end());
     std::u16string chosen;
-    if (!PickNameFromList(owner_, LoadResString(1063), names, chosen)) return false;
+    if (!PickNameFromList(owner_(), LoadResString(1063), names, chosen,
+                          LoadResString(IDS_RUNNING_PROGRAMS_LABEL)))
+        return false;
     name = CutTo(chosen, bufferUnits);
     return true;
 }
@@ -197,7 +216,7 @@ bool WinTrustedPickers::BrowseForFile(const std::u16string& title, const std::u1
     wchar_t file[MAX_PATH] = {};
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = owner_;
+    ofn.hwndOwner = owner_();
     ofn.lpstrFilter = W(filters);
     ofn.lpstrFile = file;
     ofn.nMaxFile = MAX_PATH;
@@ -224,7 +243,7 @@ std::u16string WinTrustedPickers::ModuleNameFromPath(const std::u16string& path,
 
 bool WinTextPrompt::Prompt(const std::u16string& caption, unsigned promptId, std::u16string& text) {
     StrPromptFields f{caption, LoadResString(promptId), text};
-    if (!RunStrPromptDialog(owner_, f)) return false;
+    if (!RunStrPromptDialog(owner_(), f)) return false;
     text = f.text;
     return true;
 }

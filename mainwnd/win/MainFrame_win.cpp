@@ -554,12 +554,11 @@ CommandTable CMainFrame::DialogCommands() {
     t.push_back({ID_TRUSTED_PROGRAMS,
                  [this] {
                      WinTrustedDialog dialog(hwnd_);
-                     WinTrustedPickers pickers(hwnd_);
-                     WinTextPrompt text(hwnd_);
-                     EditTrustedPrograms(model_->trusted, dialog,
-                                         {host_.Prompts(), AdvisorGate(host_.Prompts(), AdvisorOff()),
-                                          pickers, text, model_->System(), LoadResString(AFX_IDS_APP_TITLE)},
-                                         [this] { MarkModified(); });
+                     EditTrustedPrograms(
+                         model_->trusted, dialog,
+                         {host_.Prompts(), AdvisorGate(host_.Prompts(), AdvisorOff()), dialog.Pickers(),
+                          dialog.TextPrompt(), model_->System(), LoadResString(AFX_IDS_APP_TITLE)},
+                         [this] { MarkModified(); });
                  },
                  nullptr});
     t.push_back({ID_PERMISSIONS, [this] { EditPermissions(); }, nullptr});
@@ -598,15 +597,10 @@ void CMainFrame::EditPermissions() {
 void CMainFrame::ModifyFolderAttributes() {
     FolderNode* node = model_->tree.SelectedNode();
     if (!node) return;
-    const bool changed = RunAttributesCommand(
-        node->Text(), node->Item(), false, node->IsComputer(), model_->users.CurrentUser(),
-        model_->users.ShownNames(),
-        [this](DlgPropModel& m) {
-            return RunAttributesDialog(hwnd_, m, host_.Prompts(),
-                                       [this](FolderItemData& c) { return commands_->LockWithPassword(c); });
-        },
-        [this] { MarkModified(); });
-    if (changed) model_->tree.RefreshNode(node, CurrentUser());
+    commands_->ModifyAttributes(*node, model_->users.ShownNames(),
+                                [this](DlgPropModel& m, IAttributesLock& lock) {
+                                    return RunAttributesDialog(hwnd_, m, host_.Prompts(), &lock);
+                                });
 }
 
 void CMainFrame::LabelEditChanged() {

@@ -408,13 +408,13 @@ TEST(UnlockingPassword, ConfirmedPasswordGivesItsCodeAndAnEmptyOneRemoves) {
     UnlockingPasswordPrompt prompt(p, prompts, master);
     std::uint32_t code = 0;
     bool option = false;
-    EXPECT_TRUE(prompt.AskUnlockingPassword(u"Lock", code, option));
+    EXPECT_TRUE(prompt.AskUnlockingPassword(0, u"Lock", code, option));
     EXPECT_EQ(prompts.AskedIds(),
               (std::vector<unsigned>{IDP_CORE_PASSWORDS_DIFFER, IDP_CORE_PASSWORDS_DIFFER}));
     EXPECT_EQ(code, master.Encode(u"pw"));
     EXPECT_TRUE(option);
     code = 7;
-    EXPECT_TRUE(prompt.AskUnlockingPassword(u"Lock", code, option))
+    EXPECT_TRUE(prompt.AskUnlockingPassword(0, u"Lock", code, option))
         << "an empty confirmed entry is an answer";
     EXPECT_EQ(code, 0u) << "and means: remove the password";
     EXPECT_FALSE(option);

@@ -1,4 +1,5 @@
 #include "lists/FilterList.h"
+#include "lists/FilterListCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,12 @@ struct View : IFilterListView {
     void ColumnsReset(bool) override {}
     void SelectionChanged(std::optional<std::size_t>, bool) override {}
     void RenameRequested(std::size_t p) override { log.push_back("rename " + std::to_string(p)); }
-    void StartLabelEdit(std::size_t p) override { log.push_back("edit " + std::to_string(p)); }
+    bool StartLabelEdit(std::size_t p) override {
+        log.push_back("edit " + std::to_string(p));
+        return editStarts;
+    }
+    void FinishLabelEdit() override { log.push_back("finish"); }
+    bool editStarts = true;
     void Freeze(bool) override {}
 };
 
@@ -255,6 +261,22 @@ TEST_F(FilterListTest, RenameTakesAConfirmedNameAndKeepsTheOldOneOnCancel) {
     EXPECT_TRUE(list.EndRename(u"renamed"));
     EXPECT_EQ(Names()[0], u"renamed");
     EXPECT_EQ(modified, 1);
+}
+
+// The edit runs only when the control started it; Properties during an edit ends the edit first.
+TEST_F(FilterListTest, RenameFollowsTheControl) {
+    Fill({u"a", u"b"});
+    list.SelectFilter(0, false);
+    view.editStarts = false;
+    list.OnCommand(ID_FILTER_RENAME);
+    EXPECT_FALSE(list.EditingLabel());
+    view.editStarts = true;
+    list.OnCommand(ID_FILTER_RENAME);
+    EXPECT_TRUE(list.EditingLabel());
+    view.log.clear();
+    list.OnCommand(ID_FILTER_PROPERTIES);
+    ASSERT_FALSE(view.log.empty());
+    EXPECT_EQ(view.log.front(), "finish");
 }
 
 TEST_F(FilterListTest, DamagedSectionLeavesAnEmptyList) {
@@ -434,6 +456,35 @@ TEST_F(FilterListTest, CommandStates) {
     EXPECT_FALSE(list.OnCommand(34007));
     ASSERT_TRUE(list.OnCommand(ID_EDIT_CLEAR));
     EXPECT_TRUE(Item(1).IsDefault());
+}
+
+TEST(FilterContextMenu, FullFromTheKeyboardAndOnTheNameOnly) {
+    const struct {
+        FilterMenuPlace place;
+        bool full;
+    } cases[] = {
+        {FilterMenuPlace::Keyboard, true},
+        {FilterMenuPlace::NameLabel, true},
+        {FilterMenuPlace::OtherCell, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FilterContextMenuIsFull(c.place), c.full) << int(c.place);
+}
+
+TEST_F(FilterListTest, ContextMenuItemsFollowTheSelection) {
+    Fill({u"a", u"b"});
+    EXPECT_TRUE(FilterContextMenuItems(list).empty());
+    list.SelectFilter(1, false);
+    const std::vector<FolderMenuItem> items = FilterContextMenuItems(list);
+    const unsigned commands[] = {
+        0, ID_FILTER_NEW, ID_FILTER_RENAME, ID_FILTER_DELETE, ID_FILTER_PROPERTIES, 0, ID_MODIFY_ATTRIBUTES};
+    const unsigned texts[] = {0, IDS_MENU_NEW,       IDS_MENU_RENAME, IDS_MENU_DELETE, IDS_MENU_PROPERTIES,
+                              0, IDS_MENU_ATTRIBUTES};
+    ASSERT_EQ(items.size(), std::size(commands));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].command, commands[i]) << i;
+        EXPECT_EQ(items[i].stringId, texts[i]) << i;
+        EXPECT_TRUE(items[i].enabled) << i;
+    }
 }
 
 TEST_F(FilterListTest, ResetListAsksFirst) {

@@ -9,7 +9,9 @@ namespace qv::test {
 namespace {
 
 class NoPassword : public IUnlockingPasswordPrompt {
-    bool AskUnlockingPassword(const std::u16string&, std::uint32_t&, bool&) override { return false; }
+    bool AskUnlockingPassword(std::uintptr_t, const std::u16string&, std::uint32_t&, bool&) override {
+        return false;
+    }
 };
 class NoPicker : public ISpecialFolderPicker, public IFilePicker {
     bool PickSpecialFolder(int&, std::u16string&) override { return false; }
@@ -21,8 +23,8 @@ protected:
     FolderAdvisorTest() : prompts(strings) {}
     FolderCommands& Commands() {
         if (!commands)
-            commands = std::make_unique<FolderCommands>(FolderCommandServices{
-                Tree(), prompts, password, picker, picker});
+            commands = std::make_unique<FolderCommands>(
+                FolderCommandServices{Tree(), prompts, password, picker, picker});
         return *commands;
     }
     CompiledStrings strings;

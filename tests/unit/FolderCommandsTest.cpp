@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakePrompts.h"
 #include "res/resource.h"
 #include "support/FolderTreeFixture.h"
@@ -13,7 +15,9 @@ using Strings = std::vector<std::u16string>;
 // Gives the code the lock command stores: 0 for an empty answer (remove the password).
 class ScriptedPassword : public IUnlockingPasswordPrompt {
 public:
-    bool AskUnlockingPassword(const std::u16string& t, std::uint32_t& code, bool& option) override {
+    bool AskUnlockingPassword(std::uintptr_t o, const std::u16string& t, std::uint32_t& code,
+                              bool& option) override {
+        owner = o;
         title = t;
         optionIn = option;
         if (!confirm) return false;
@@ -26,6 +30,7 @@ public:
     bool optionOut = false;
     bool optionIn = false;
     std::u16string title;
+    std::uintptr_t owner = 1;
 };
 
 class ScriptedPickers : public ISpecialFolderPicker, public IFilePicker {
@@ -97,7 +102,7 @@ TEST_F(FolderCommandsTest, AttributeCommandsOnFolderAndFile) {
         {false, ID_PROTECT_HIDDEN, {0, 0}, {0, 3}},         {true, ID_PROTECT_HIDDEN, {0, 0}, {0, 3}},
         {true, ID_PROTECT_EMPTY, {0, 0}, {0, 3}},           {false, ID_PROTECT_EMPTY, {2, 0}, {2, 2}},
         {false, ID_TOGGLE_READ_ONLY, {2, 1}, {0, 1}},       {false, ID_PROTECT_READ_ONLY, {2, 1}, {2, 1}},
-        {false, ID_TOGGLE_READ_ONLY, {1, 0}, {2, 0}},       {true, ID_TOGGLE_EMPTY, {0, 3}, {0, 0}},
+        {false, ID_TOGGLE_READ_ONLY, {1, 0}, {2, 0}},       {true, ID_TOGGLE_HIDDEN, {0, 3}, {0, 0}},
         {false, ID_PROTECT_ACCESS_DEFAULT, {3, 3}, {0, 3}},
     };
     ns.AddFile(u"C:\\Data\\Private\\x.txt");
@@ -106,12 +111,50 @@ TEST_F(FolderCommandsTest, AttributeCommandsOnFolderAndFile) {
         Tree().SelectNode(&node);
         host.user = 3;
         node.Item().SetUserAttr(3, c.before);
-        EXPECT_TRUE(Commands().OnCommand(c.command));
+        // Through the frame's gate: a disabled command does not run. Empty on a file is disabled
+        // in the menu bar; the context menu, where it is enabled, runs it as Hidden.
+        const unsigned command = Commands().ContextMenuCommand(c.command);
+        CmdUI ui(command);
+        ASSERT_TRUE(Commands().UpdateCommand(ui));
+        ASSERT_TRUE(ui.IsEnabled()) << command;
+        EXPECT_TRUE(Commands().OnCommand(command));
         EXPECT_EQ(node.Item().GetUserAttr(3), c.after) << c.command << " file " << c.file;
         EXPECT_EQ(node.Item().EffectiveVisibility(), c.after.visibility ? c.after.visibility : 1)
             << c.command;
         if (c.file) Tree().DeleteNode(node);
     }
+}
+
+TEST_F(FolderCommandsTest, ContextMenuItemsFollowTheSelectedNode) {
+    ns.AddFile(u"C:\\Data\\Private\\x.txt");
+    struct Case {
+        const char* what;
+        std::function<FolderNode*()> node;
+        bool lock, remove;
+        unsigned empty;  // what Empty runs as
+    };
+    const Case cases[] = {
+        {"computer", [&] { return Tree().Computer(); }, false, false, ID_PROTECT_EMPTY},
+        {"folder", [&] { return &Node(u"C:\\Data"); }, true, false, ID_PROTECT_EMPTY},
+        {"file", [&] { return &AddFileNode(u"C:\\Data\\Private", u"x.txt"); }, true, true, ID_PROTECT_HIDDEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree().SelectNode(c.node());
+        std::vector<unsigned> ids;
+        std::vector<bool> enabled;
+        for (const FolderMenuItem& item : Commands().ContextMenuItems()) {
+            ids.push_back(item.command);
+            enabled.push_back(item.enabled);
+        }
+        EXPECT_EQ(ids, (std::vector<unsigned>{ID_LOCK_WITH_PASSWORD, ID_UNPROTECT, 0, ID_ADD_FILE,
+                                              ID_REMOVE_FILE, 0, ID_MODIFY_ATTRIBUTES}));
+        EXPECT_EQ(enabled, (std::vector<bool>{c.lock, c.lock, true, true, c.remove, true, true}));
+        EXPECT_EQ(Commands().ContextMenuCommand(ID_PROTECT_EMPTY), c.empty);
+        EXPECT_EQ(Commands().ContextMenuCommand(ID_PROTECT_HIDDEN), unsigned(ID_PROTECT_HIDDEN));
+    }
+    Tree().SelectNode(nullptr);
+    EXPECT_TRUE(Commands().ContextMenuItems().empty());
 }
 
 TEST_F(FolderCommandsTest, UpdateOfAttributeCommands) {
@@ -250,20 +293,72 @@ TEST_F(FolderCommandsTest, RemovingThePasswordReturnsTheFirstLockValuesToDefault
     EXPECT_TRUE(prompts.asked.empty());  // no note without a password
 }
 
-TEST_F(FolderCommandsTest, FileLockedThroughTheAttributesDialogsCopyStaysAFile) {
-    options.advisorOff = true;
-    FolderNode& file = AddFileNode(u"C:\\Data", u"a.txt");
-    Tree().SelectNode(&file);
-    // The dialog edits a copy made through the buffer form, which carries no kind.
-    std::vector<std::uint8_t> buffer(file.Item().SaveToBuffer());
-    file.Item().SaveToBuffer(buffer);
-    FolderItemData copy;
-    ASSERT_EQ(copy.LoadFromBuffer(buffer), buffer.size());
-    ASSERT_FALSE(copy.IsFile());
-
-    ASSERT_TRUE(Commands().LockWithPassword(copy));
-    EXPECT_EQ(copy.PasswordCode(), 0x1006u);
-    EXPECT_EQ(file.Item().GetUserAttr(0), (AttrPair{AccessNone, VisibilityDefault}));
+// Lock with Password inside the Attributes dialog works on the dialog's copy: Cancel leaves the
+// item, the tree and the document as they were; OK stores what the dialog shows, and a declined
+// question leaves its choice as it was.
+TEST_F(FolderCommandsTest, LockInsideTheAttributesDialogWaitsForOk) {
+    struct Case {
+        const char* what;
+        bool file;
+        bool hiddenParent;  // Empty then asks question 1011
+        int answer;         // to that question
+        bool ok;
+        AttrPair shown;  // the dialog's choices after the lock
+    };
+    const Case cases[] = {
+        {"folder, Cancel", false, false, 0, false, {AccessNone, VisibilityEmpty}},
+        {"folder, OK", false, false, 0, true, {AccessNone, VisibilityEmpty}},
+        {"file, OK", true, false, 0, true, {AccessNone, 0}},
+        {"Empty declined, OK", false, true, 0, true, {AccessNone, 0}},
+        {"Empty confirmed, OK", false, true, 1, true, {AccessNone, VisibilityEmpty}},
+    };
+    ns.AddFile(u"C:\\Data\\Private\\Desktop.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree().BuildTree();
+        host.user = 2;
+        host.modified = 0;
+        prompts.asked.clear();
+        password.optionOut = true;
+        if (c.hiddenParent) Node(u"C:\\Data").Item().SetUserAttr(2, 0, VisibilityHidden);
+        Tree().Propagate(nullptr, 2);
+        FolderNode& node =
+            c.file ? AddFileNode(u"C:\\Data\\Private", u"Desktop.ini") : Select(u"C:\\Data\\Private");
+        if (c.file) Tree().SelectNode(&node);
+        if (c.hiddenParent) prompts.Answer({c.answer});
+        const std::size_t nodes = Tree().NodeCount();
+        AttrPair shown{};
+        const bool changed = Commands().ModifyAttributes(node, {u"Default", u"a", u"b"},
+                                                         [&](DlgPropModel& m, IAttributesLock& lock) {
+                                                             EXPECT_TRUE(m.LockWithPassword(lock, 42));
+                                                             shown = {m.Access(), m.Visibility()};
+                                                             if (c.ok) m.Ok();
+                                                             return c.ok;
+                                                         });
+        EXPECT_EQ(changed, c.ok);
+        EXPECT_EQ(password.owner, 42u) << "the prompt is the dialog's";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Advised(),
+                  c.hiddenParent ? std::vector<unsigned>{IDP_ADV_HIDDEN_ANCESTOR} : std::vector<unsigned>{});
+        if (!c.ok) {
+            EXPECT_TRUE(node.Item().IsDefault());
+            EXPECT_EQ(node.Item().PasswordCode(), 0u);
+            EXPECT_FALSE(node.Item().LockOption());
+            EXPECT_EQ(Tree().NodeCount(), nodes) << "no Desktop.ini node";
+            EXPECT_EQ(host.modified, 0);
+            continue;
+        }
+        EXPECT_EQ(node.Item().PasswordCode(), 0x1006u);
+        EXPECT_TRUE(node.Item().LockOption()) << "the option travels with the password";
+        EXPECT_EQ(node.Item().GetUserAttr(2), c.shown);
+        EXPECT_GT(host.modified, 0);
+        if (!c.file) {
+            FolderNode* ini = Tree().FindNode(u"C:\\Data\\Private\\Desktop.ini", false);
+            ASSERT_NE(ini, nullptr);
+            EXPECT_EQ(ini->Item().GetUserAttr(2).access, AccessReadOnly);
+            EXPECT_EQ(Tree().SelectedNode(), &node);
+        }
+    }
 }
 
 TEST_F(FolderCommandsTest, CancelledPasswordChangesNothing) {
@@ -359,6 +454,12 @@ TEST_F(FolderCommandsTest, GoToSpecialFolderRemembersTheChoice) {
     EXPECT_EQ(pickers.choicesIn, (std::vector<int>{0, 4}));
     EXPECT_EQ(Commands().SpecialFolderChoice(), 4);
     EXPECT_EQ(host.modified, 0);
+
+    // A special folder at a drive root.
+    pickers.confirm = true;
+    pickers.specialPath = u"C:\\";
+    ASSERT_TRUE(Commands().GoToSpecialFolder());
+    EXPECT_EQ(Tree().SelectedNode(), &Node(u"C:"));
 }
 
 }  // namespace

@@ -308,10 +308,26 @@ TEST_F(FolderTreeTest, ExpandCompactOnUnconfiguredTreeCollapsesAllButThePathToTh
     EXPECT_TRUE(Node(u"C:").Expanded());
     EXPECT_TRUE(t.Computer()->Expanded());
     EXPECT_EQ(view.shown, &reports);
+    EXPECT_EQ(view.selected, &reports) << "the view highlights the node selected before";
+    EXPECT_EQ(t.SelectedNode(), &reports);
     t.SelectNode(nullptr);
     t.ExpandConfigured();
     EXPECT_FALSE(t.Computer()->Expanded());
     EXPECT_FALSE(Node(u"C:").Expanded());
+}
+
+// The selection is the view's highlight: when the view moves it (collapsing an ancestor moves it
+// to that ancestor), the commands act on the node now highlighted.
+TEST_F(FolderTreeTest, TheSelectionIsWhatTheViewHighlights) {
+    FolderTree& t = Tree();
+    FolderNode& reports = Node(u"C:\\Data\\Reports");
+    t.SelectNode(&reports);
+    EXPECT_EQ(t.SelectedNode(), &reports);
+    t.Collapse(Node(u"C:\\Data"));
+    EXPECT_EQ(view.selected, &Node(u"C:\\Data"));
+    EXPECT_EQ(t.SelectedNode(), &Node(u"C:\\Data"));
+    view.selected = &Node(u"C:\\Windows");  // a click
+    EXPECT_EQ(t.SelectedNode(), &Node(u"C:\\Windows"));
 }
 
 TEST_F(FolderTreeTest, ExpandCompactExpandsExactlyTheNodesWithConfiguredChildren) {
@@ -406,6 +422,30 @@ TEST_F(FolderTreeTest, RestoreOfAMissingNodeAsksAndFollowsTheAnswer) {
     // The file node is there now: pointing at it again gives nothing new.
     prompt.answers = {{FindFolderAnswer::Ok, u"C:\\Data\\a.txt"}};
     EXPECT_EQ(t.RestoreStoredNode(&data, u"gone.txt", true, prompt), nullptr);
+}
+
+// An answer naming an existing folder with a closing separator is that folder: the record and
+// what is stored below it are kept.
+TEST_F(FolderTreeTest, RestoreTakesAFolderAnswerWithAClosingSeparator) {
+    struct Case {
+        const char16_t* answer;
+        const char16_t* restoredAt;
+    };
+    const Case cases[] = {{u"C:\\Windows\\", u"C:\\Windows"}, {u"C:\\", u"C:"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.answer, c.answer + std::char_traits<char16_t>::length(c.answer)));
+        FolderTree& t = Tree();
+        FolderNode& data = Node(u"C:\\Data");
+        StoredNodePrompt prompt;
+        prompt.answers = {{FindFolderAnswer::Ok, c.answer}};
+        t.BeginFolderSection();
+        FolderNode* moved = t.RestoreStoredNode(&data, u"Old", false, prompt);
+        t.EndFolderSection();
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(t.NodePath(*moved), c.restoredAt);
+        EXPECT_EQ(prompt.asked.size(), 1u);
+    }
 }
 
 TEST_F(FolderTreeTest, RestoreSkipAllStopsAskingUntilTheNextSection) {

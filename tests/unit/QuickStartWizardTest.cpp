@@ -14,7 +14,7 @@ namespace {
 
 class ScriptedLock : public IUnlockingPasswordPrompt {
 public:
-    bool AskUnlockingPassword(const std::u16string&, std::uint32_t& code, bool&) override {
+    bool AskUnlockingPassword(std::uintptr_t, const std::u16string&, std::uint32_t& code, bool&) override {
         ++asked;
         if (!confirm) return false;
         code = 0x5eed;
@@ -269,11 +269,28 @@ TEST_F(QuickStartWizardTest, FolderValidationStaysOnThePageWithItsMessage) {
 }
 
 TEST_F(QuickStartWizardTest, DriveRootIsNotAFolderTheWizardProtects) {
-    strings.Set(IDP_QSW_CANNOT_PROTECT, u"Cannot protect folder '%s'.");
+    strings.Set(IDP_QSW_WHOLE_DRIVE, u"'%s' is a drive.");
     wizardHost->onDisk.insert(u"C:\\");
-    EXPECT_EQ(Next(IDD_QSW_SELECT_FOLDER, u"C:\\"), unsigned(IDD_QSW_SELECT_FOLDER));
-    ASSERT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_QSW_CANNOT_PROTECT});
-    EXPECT_EQ(prompts.asked[0].text, u"Cannot protect folder 'C:\\'.");
+    for (const char16_t* drive : {u"C:\\", u"c:"}) {
+        prompts.asked.clear();
+        EXPECT_EQ(Next(IDD_QSW_SELECT_FOLDER, drive), unsigned(IDD_QSW_SELECT_FOLDER));
+        ASSERT_EQ(prompts.AskedIds(), std::vector<unsigned>{IDP_QSW_WHOLE_DRIVE});
+        EXPECT_EQ(prompts.asked[0].text, u"'" + std::u16string(drive) + u"' is a drive.");
+    }
+}
+
+// Any node of the tree but a drive: a file node is taken too, not reported as a missing folder.
+TEST_F(QuickStartWizardTest, AFileNodeIsTaken) {
+    FolderTree::InsertPos pos;
+    ASSERT_TRUE(Tree().FindFileInsertPos(Node(u"C:\\Data"), u"a.txt", pos));
+    FolderNode* file = Tree().InsertFileNode(Node(u"C:\\Data"), pos, u"a.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Next(IDD_QSW_SELECT_FOLDER, u"C:\\Data\\a.txt"), unsigned(IDD_QSW_METHOD));
+    EXPECT_TRUE(prompts.AskedIds().empty());
+    EXPECT_EQ(wizard->Folder(), file);
+    EXPECT_FALSE(QuickStartWizard::WholeDrive(*file));
+    EXPECT_TRUE(QuickStartWizard::WholeDrive(Node(u"C:")));
+    EXPECT_TRUE(QuickStartWizard::WholeDrive(*Tree().Computer()));
 }
 
 TEST_F(QuickStartWizardTest, TrailingBackslashFindsTheFolderAndTheTextStaysAsTyped) {

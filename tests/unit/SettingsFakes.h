@@ -13,10 +13,14 @@ class RecordingPrompts : public IPrompts {
 public:
     std::vector<unsigned> shown;  // string ids, in order
     std::vector<unsigned> styles;
+    std::vector<int> answers;  // given in order; IdOk once they run out
     int Show(unsigned style, unsigned id, const std::u16string&) override {
         shown.push_back(id);
         styles.push_back(style);
-        return IdOk;
+        if (answers.empty()) return IdOk;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
     }
     int Advisor(unsigned, int, int def) override { return def; }
     const IStrings& Strings() const override { return strings_; }

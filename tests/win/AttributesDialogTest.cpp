@@ -5,6 +5,7 @@
 #include "framework/win/WinPrompts_win.h"
 #include "base/win/WinStr.h"
 #include "res/resource.h"
+#include "support/AppFixture.h"
 #include "support/DialogInput.h"
 #include "support/DialogScript.h"
 #include "support/HelpRecorder.h"
@@ -27,11 +28,10 @@ void Choose(HWND d, int id, int line) {
 
 struct AttributesRun {
     WinPrompts prompts;
-    std::function<bool(FolderItemData&)> lock;
     bool operator()(AttrItemData& item, std::uint16_t current, bool forFilter = false, bool forRoot = false) {
         return RunAttributesCommand(
             u"Reports", item, forFilter, forRoot, current, kUsers,
-            [&](DlgPropModel& m) { return RunAttributesDialog(nullptr, m, prompts, lock); },
+            [&](DlgPropModel& m) { return RunAttributesDialog(nullptr, m, prompts, nullptr); },
             [this] { ++modified; });
     }
     int modified = 0;
@@ -156,26 +156,82 @@ TEST(AttributesDialog, WhatAFilterAndTheComputerNodeMayChange) {
     }
 }
 
-TEST(AttributesDialog, LockWithPasswordShowsNoAccessAndEmptyAndHelpAsksForItsPage) {
-    FolderItemData item;
-    DialogScript script;
-    HelpRecorder help;
-    AttributesRun run;
-    run.lock = [](FolderItemData& copy) {
-        copy.SetPasswordCode(77);
-        return true;
-    };
-    script.Then([&](HWND d) {
-        SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_ATTR_LOCK, BN_CLICKED), 0);
-        EXPECT_EQ(Sel(d, IDC_ATTR_ACCESS), AccessNone);
-        EXPECT_EQ(Sel(d, IDC_ATTR_VISIBILITY), VisibilityEmpty);
-        SendMessageW(d, WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), 0);
-        DialogScript::Click(d, IDOK);
-    });
-    EXPECT_TRUE(run(item, 1));
-    EXPECT_EQ(item.GetUserAttr(1), (AttrPair{AccessNone, VisibilityEmpty}));
-    EXPECT_EQ(item.PasswordCode(), 77u);
-    EXPECT_EQ(help.ids, std::vector<unsigned>{IDD_ATTRIBUTES});
+// Alt+Enter on a folder of the running program's tree, then Lock with Password inside the dialog:
+// the real password prompt opens over the Attributes dialog, the dialog shows No access and Empty,
+// and only its OK stores them with the password (a Desktop.ini in the folder then becomes a
+// read-only file node); Cancel leaves the folder, the tree and the document as they were.
+class AttributesDialogLock : public AppFixture {};
+
+TEST_F(AttributesDialogLock, LockInsideTheDialogWaitsForOkAndThePromptIsTheDialogs) {
+    CreateDirectoryW(L"C:\\QvAttrLock", nullptr);
+    {
+        HANDLE ini = CreateFileW(L"C:\\QvAttrLock\\Desktop.ini", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        CloseHandle(ini);
+    }
+    FolderTree& tree = frame->Model().tree;
+    for (int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button);
+        FolderNode* node = tree.FindNode(u"C:\\QvAttrLock", true);
+        ASSERT_NE(node, nullptr);
+        tree.SelectNode(node);
+        Pump();
+        const std::size_t nodes = tree.NodeCount();
+        const bool modifiedBefore = doc->IsModified();
+        DialogScript script;
+        HelpRecorder help;
+        HWND attributes = nullptr;
+        HWND promptOwner = nullptr;
+        bool attributesEnabled = true;
+        int access = -1, visibility = -1;
+        AttrPair beforeOk{9, 9};
+        script.Then([&](HWND d) {
+            attributes = d;
+            DialogScript::Click(d, IDC_ATTR_LOCK);
+            RunLater(d, [&, d] {
+                access = Sel(d, IDC_ATTR_ACCESS);
+                visibility = Sel(d, IDC_ATTR_VISIBILITY);
+                beforeOk = node->Item().GetUserAttr(frame->Model().users.CurrentUser());
+                SendMessageW(d, WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), 0);
+                SaveScreenshot(d, "attributes-locked");
+                DialogScript::Click(d, button);
+            });
+        });
+        script.Then([&](HWND prompt) {
+            promptOwner = GetWindow(prompt, GW_OWNER);
+            attributesEnabled = IsWindowEnabled(attributes) != 0;
+            DialogScript::SetText(prompt, IDC_PW_NEW, u"pw");
+            DialogScript::SetText(prompt, IDC_PW_CONFIRM, u"pw");
+            DialogScript::Click(prompt, IDOK);
+        });
+        SendMessageW(frame->Hwnd(), WM_COMMAND, ID_MODIFY_ATTRIBUTES, 0);  // Alt+Enter
+        Pump();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.unscripted, 0);
+        EXPECT_EQ(promptOwner, attributes) << "the password prompt belongs to the Attributes dialog";
+        EXPECT_FALSE(attributesEnabled) << "which waits behind it";
+        EXPECT_EQ(access, AccessNone);
+        EXPECT_EQ(visibility, VisibilityEmpty);
+        EXPECT_TRUE(beforeOk.IsZero()) << "nothing reaches the folder before OK";
+        EXPECT_EQ(help.ids, std::vector<unsigned>{IDD_ATTRIBUTES});
+        FolderNode* ini = tree.FindNode(u"C:\\QvAttrLock\\Desktop.ini", false);
+        if (button == IDCANCEL) {
+            EXPECT_TRUE(node->Item().IsDefault());
+            EXPECT_EQ(node->Item().PasswordCode(), 0u) << "no folder locked without its password";
+            EXPECT_EQ(tree.NodeCount(), nodes);
+            EXPECT_EQ(ini, nullptr);
+            EXPECT_EQ(doc->IsModified(), modifiedBefore);
+        } else {
+            EXPECT_NE(node->Item().PasswordCode(), 0u);
+            EXPECT_EQ(node->Item().GetUserAttr(frame->Model().users.CurrentUser()),
+                      (AttrPair{AccessNone, VisibilityEmpty}));
+            ASSERT_NE(ini, nullptr);
+            EXPECT_EQ(ini->Item().GetUserAttr(0).access, AccessReadOnly);
+            EXPECT_TRUE(doc->IsModified());
+        }
+    }
+    DeleteFileW(L"C:\\QvAttrLock\\Desktop.ini");
+    RemoveDirectoryW(L"C:\\QvAttrLock");
 }
 
 }  // namespace

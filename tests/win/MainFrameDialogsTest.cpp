@@ -25,6 +25,20 @@ void Choose(HWND d, int id, int line) {
     SendMessageW(d, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
 
+// The boxes of the Filter Properties dialog are read-only: a text is typed in the editor that
+// the box's "..." button opens, then OK there and OK in the dialog.
+std::vector<DialogScript::Step> EditFilterText(int button, std::u16string text) {
+    return {[button](HWND d) {
+                PostMessageW(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
+                RunLater(d, [d] { DialogScript::Click(d, IDOK); });
+            },
+            [text](HWND editor) {
+                DialogScript::SetText(editor, IDC_FILTER_TEXT, text);
+                DialogScript::Click(editor, IDOK);
+            }};
+}
+
 void Press(HWND d, int id) {
     SendMessageW(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
@@ -87,16 +101,12 @@ TEST_F(MainFrameDialogs, EachCommandOpensItsDialogAndTheAnswerReachesTheModel) {
              DialogScript::Click(d, IDOK);
          }},
          [&] { EXPECT_EQ(node->Item().GetUserAttr(1).access, AccessReadOnly); }},
-        {"new filter",
-         ID_FILTER_NEW,
+        {"new filter", ID_FILTER_NEW,
          [&] {
              Command(ID_VIEW_FILTERS);
              filtersBefore = model.filters.Count();
          },
-         {[](HWND d) {
-             DialogScript::SetText(d, IDC_FILTER_APPLY_FILES, u"*.qvt");
-             DialogScript::Click(d, IDOK);
-         }},
+         EditFilterText(IDC_EDIT_APPLY_FILES, u"*.qvt"),
          [&] {
              ASSERT_EQ(model.filters.Count(), filtersBefore + 1);
              ListView_CancelEditLabel(frame->FiltersView()->List());
@@ -105,13 +115,8 @@ TEST_F(MainFrameDialogs, EachCommandOpensItsDialogAndTheAnswerReachesTheModel) {
                  found = found || model.filters.GetFilterRow(i)->texts[ColApplyFiles] == u"*.qvt";
              EXPECT_TRUE(found);
          }},
-        {"filter properties: comments",
-         ID_FILTER_PROPERTIES,
-         [&] { model.filters.SelectFilter(0, false); },
-         {[](HWND d) {
-             DialogScript::SetText(d, IDC_FILTER_COMMENTS, u"checked by the frame");
-             DialogScript::Click(d, IDOK);
-         }},
+        {"filter properties: comments", ID_FILTER_PROPERTIES, [&] { model.filters.SelectFilter(0, false); },
+         EditFilterText(IDC_EDIT_COMMENTS, u"checked by the frame"),
          [&] { EXPECT_EQ(model.filters.GetFilterRow(0)->texts[ColComments], u"checked by the frame"); }},
         {"attributes of a filter: alice no access",
          ID_MODIFY_ATTRIBUTES,

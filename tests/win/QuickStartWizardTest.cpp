@@ -192,6 +192,44 @@ TEST_F(QuickStartWizardWin, RefusedFolderStaysOnItsPageAndCloseAsksFirst) {
     EXPECT_FALSE(app->Driver().IsEnabledProtection());
 }
 
+// A drive root is refused with its own message; a file node of the tree is taken, not reported as
+// a missing folder.
+TEST_F(QuickStartWizardWin, ADriveIsRefusedAsSuchAndAFileNodeIsTaken) {
+    HANDLE file = CreateFileW(L"C:\\QvWizardIn\\note.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    CloseHandle(file);
+    FolderTree& tree = frame->Model().tree;
+    FolderNode* folder = tree.FindNode(u"C:\\QvWizardIn", true);
+    ASSERT_NE(folder, nullptr);
+    FolderTree::InsertPos pos;
+    ASSERT_TRUE(tree.FindFileInsertPos(*folder, u"note.txt", pos));
+    FolderNode* note = tree.InsertFileNode(*folder, pos, u"note.txt");
+    ASSERT_NE(note, nullptr);
+    std::u16string afterDrive, afterFile;
+    DialogScript script;
+    script.Then([&](HWND sheet) {
+        ClickNow(sheet, IDC_WIZ_NEXT);
+        DialogScript::SetText(CurrentPage(sheet), IDC_QSW_FOLDER, u"C:\\");
+        ClickNow(sheet, IDC_WIZ_NEXT);
+        afterDrive = PageTitle(sheet);
+        DialogScript::SetText(CurrentPage(sheet), IDC_QSW_FOLDER, u"C:\\QvWizardIn\\note.txt");
+        ClickNow(sheet, IDC_WIZ_NEXT);
+        afterFile = PageTitle(sheet);
+        ClickNow(sheet, IDCANCEL);
+    });
+    script.Then(AnswerBox(IDP_ADV_PRACTICE_FOLDER, IDOK));
+    script.Then(AnswerBox(IDP_QSW_WHOLE_DRIVE, IDOK));
+    script.Then(AnswerBox(IDP_QSW_CLOSE, IDYES));
+    Command(ID_QUICK_START_WIZARD);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.unscripted, 0);
+    EXPECT_EQ(afterDrive, u"Select the folder to protect");
+    EXPECT_NE(afterFile, u"Select the folder to protect") << "the file node is taken";
+    EXPECT_EQ(tree.SelectedNode(), note);
+    tree.DeleteNode(*note);
+    DeleteFileW(L"C:\\QvWizardIn\\note.txt");
+}
+
 TEST_F(QuickStartWizardWin, HelpAndF1AskForThePageShown) {
     HelpRecorder help;
     DialogScript script;

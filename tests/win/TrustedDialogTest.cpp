@@ -52,14 +52,37 @@ public:
     std::uint32_t exeType = 0x04000000 | 0x4550;
 };
 
+// The dialog with the text prompt it hands out, over a window standing for the main window.
 struct TrustedFixture {
+    TrustedFixture() { ResetTrustedList(programs.trustedList, SystemVersion{}); }
+    ~TrustedFixture() { DestroyWindow(main); }
+    TrustedDialogServices Services(bool advisorOff = false, ITrustedPickers* realPickers = nullptr) {
+        return {prompts,
+                AdvisorGate(prompts, advisorOff),
+                realPickers ? *realPickers : pickers,
+                dialog.TextPrompt(),
+                SystemVersion{},
+                u"Quorvane"};
+    }
     ScriptedAdvisorPrompts prompts;
     FakePickers pickers;
-    WinTextPrompt textPrompt{nullptr};
+    HWND main = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    WinTrustedDialog dialog{main};
     TrustedPrograms programs;
-    TrustedFixture() { ResetTrustedList(programs.trustedList, SystemVersion{}); }
-    TrustedDialogServices Services(bool advisorOff = false) {
-        return {prompts, AdvisorGate(prompts, advisorOff), pickers, textPrompt, SystemVersion{}, u"Quorvane"};
+};
+
+// A window the dialog opened: its owner, and whether the dialog could be clicked meanwhile.
+struct Child {
+    HWND owner = nullptr;
+    bool dialogEnabled = true;
+    void Look(HWND child, HWND dialog) {
+        owner = GetWindow(child, GW_OWNER);
+        dialogEnabled = IsWindowEnabled(dialog) != 0;
+    }
+    void Expect(HWND dialog) const {
+        EXPECT_EQ(owner, dialog) << "the dialog owns the windows it opens";
+        EXPECT_FALSE(dialogEnabled) << "and cannot be clicked while one is open";
     }
 };
 
@@ -114,8 +137,7 @@ TEST(TrustedDialog, OpensOnTheListWithButtonsFollowingTheSelection) {
         SendMessageW(d, WM_HELP, 0, 0);
         DialogScript::Click(d, IDCANCEL);
     });
-    EXPECT_FALSE(
-        EditTrustedPrograms(f.programs, *std::make_unique<WinTrustedDialog>(nullptr), f.Services(), [] {}));
+    EXPECT_FALSE(EditTrustedPrograms(f.programs, f.dialog, f.Services(), [] {}));
     EXPECT_EQ(help.ids, std::vector<unsigned>{IDD_TRUSTED_PROGRAMS});
 }
 
@@ -143,7 +165,7 @@ TEST(TrustedDialog, MoveArrowsAtTheEndsAndInBetween) {
             selected = Selected(d);
             DialogScript::Click(d, IDOK);
         });
-        WinTrustedDialog dialog(nullptr);
+        WinTrustedDialog& dialog = f.dialog;
         EXPECT_TRUE(EditTrustedPrograms(f.programs, dialog, f.Services(), [] {}));
         EXPECT_EQ(selected, c.selectedAfter);
         ASSERT_EQ(lines.size(), 9u);
@@ -204,7 +226,10 @@ TEST(TrustedDialog, NamesTypedModifiedAndRefused) {
         std::vector<std::u16string> messages, lines;
         int selected = -1;
         std::u16string promptShown;
+        HWND shown = nullptr;
+        Child prompt;
         script.Then([&](HWND d) {
+            shown = d;
             if (c.select >= 0) SelectLine(d, c.select);
             DialogScript::Click(d, c.button);
             RunLater(d, [&, d] {
@@ -213,23 +238,25 @@ TEST(TrustedDialog, NamesTypedModifiedAndRefused) {
                 DialogScript::Click(d, IDCANCEL);
             });
         });
-        script.Then([&](HWND prompt) {
-            promptShown = WindowText(prompt) + u"|" + DialogScript::Text(prompt, IDC_PROMPT_TEXT);
-            DialogScript::SetText(prompt, IDC_PROMPT_EDIT, c.typed);
-            DialogScript::Click(prompt, IDOK);
+        script.Then([&](HWND p) {
+            prompt.Look(p, shown);
+            promptShown = WindowText(p) + u"|" + DialogScript::Text(p, IDC_PROMPT_TEXT);
+            DialogScript::SetText(p, IDC_PROMPT_EDIT, c.typed);
+            DialogScript::Click(p, IDOK);
         });
         for (std::size_t i = 0; i < c.messages.size(); ++i)
             script.Then([&](HWND box) {
                 messages.push_back(DialogScript::MessageText(box));
                 DialogScript::Click(box, IDOK);
             });
-        WinTrustedDialog dialog(nullptr);
+        WinTrustedDialog& dialog = f.dialog;
         const TrustedPrograms before = f.programs;
         EXPECT_FALSE(EditTrustedPrograms(f.programs, dialog, f.Services(), [] {}));
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(promptShown, c.button == IDC_TRUSTED_ADD_NAME
                                    ? u"Quorvane|Enter a module name to add to the list:"
                                    : u"Quorvane|Modify module name: ");
+        prompt.Expect(shown);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(selected, c.selectedAfter);
         ASSERT_EQ(lines.size(), c.count);
@@ -278,7 +305,7 @@ TEST(TrustedDialog, FileAndTaskPickersWithTheProgramTypeCheck) {
                 question = DialogScript::MessageText(box);
                 DialogScript::Click(box, c.answer);
             });
-        WinTrustedDialog dialog(nullptr);
+        WinTrustedDialog& dialog = f.dialog;
         EXPECT_TRUE(EditTrustedPrograms(f.programs, dialog, f.Services(), [] {}));
         EXPECT_EQ(lines.size(), c.added ? 10u : 9u);
         if (c.added) {
@@ -295,6 +322,83 @@ TEST(TrustedDialog, FileAndTaskPickersWithTheProgramTypeCheck) {
             EXPECT_EQ(f.pickers.browseFilter, u"Program files (*.exe)|*.exe");
         }
     }
+}
+
+// The real pickers open over the dialog; the running-program picker says what it lists.
+TEST(TrustedDialog, ThePickersBelongToTheDialog) {
+    for (int button : {IDC_TRUSTED_ADD_TASK, IDC_TRUSTED_ADD_FILE}) {
+        SCOPED_TRACE(button);
+        TrustedFixture f;
+        DialogScript script;
+        HWND shown = nullptr;
+        Child picker;
+        std::u16string label;
+        script.Then([&](HWND d) {
+            shown = d;
+            DialogScript::Click(d, button);
+            RunLater(d, [d] { DialogScript::Click(d, IDCANCEL); });
+        });
+        script.Then([&](HWND p) {
+            picker.Look(p, shown);
+            label = DialogScript::Text(p, IDC_PICKER_LABEL);
+            if (button == IDC_TRUSTED_ADD_TASK) SaveScreenshot(p, "trusted-running-programs");
+            PostMessageW(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        EXPECT_FALSE(
+            EditTrustedPrograms(f.programs, f.dialog, f.Services(false, &f.dialog.Pickers()), [] {}));
+        EXPECT_TRUE(script.Done());
+        picker.Expect(shown);
+        if (button == IDC_TRUSTED_ADD_TASK) {
+            EXPECT_EQ(label, u"&Programs running now:");
+        }
+    }
+}
+
+// A long list stays scrolled where it was when a line moves, and Delete, which goes grey with the
+// list's last line gone, hands the focus to the list.
+TEST(TrustedDialog, TheListKeepsItsPlaceAndTheFocusStaysUsable) {
+    LRESULT topBefore = -1, topAfter = -1;
+    {
+        TrustedFixture f;
+        for (int i = 0; i < 30; ++i)
+            f.programs.trustedList.push_back(u"prog" + std::u16string(1, u'a' + i % 26) +
+                                             std::u16string(1, u'a' + i / 26));
+        DialogScript script;
+        script.Then([&](HWND d) {
+            HWND list = GetDlgItem(d, IDC_TRUSTED_LIST);
+            SelectLine(d, static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)) - 1);
+            topBefore = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+            ClickArrow(d, false);  // up
+            topAfter = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+            DialogScript::Click(d, IDCANCEL);
+        });
+        EXPECT_FALSE(EditTrustedPrograms(f.programs, f.dialog, f.Services(), [] {}));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_GT(topBefore, 0) << "the list scrolled to its last line";
+    EXPECT_EQ(topAfter, topBefore) << "and stays there when the line moves";
+
+    TrustedFixture f;
+    f.programs.trustedList = {u"only"};
+    DialogScript script;
+    HWND list = nullptr, focusAfter = nullptr;
+    bool deleteEnabled = true;
+    script.Then([&](HWND d) {
+        list = GetDlgItem(d, IDC_TRUSTED_LIST);
+        SelectLine(d, 0);
+        SetFocus(GetDlgItem(d, IDC_TRUSTED_DELETE));
+        DialogScript::Click(d, IDC_TRUSTED_DELETE);
+        RunLater(d, [&, d] {
+            deleteEnabled = IsWindowEnabled(GetDlgItem(d, IDC_TRUSTED_DELETE)) != 0;
+            focusAfter = GetFocus();
+            DialogScript::Click(d, IDCANCEL);
+        });
+    });
+    script.Then([](HWND box) { DialogScript::Click(box, IDYES); });
+    EXPECT_FALSE(EditTrustedPrograms(f.programs, f.dialog, f.Services(), [] {}));
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_EQ(focusAfter, list) << "the focus is not left on a grey button";
 }
 
 TEST(TrustedDialog, OkChecksTheInterpretationAndTheSystemLine) {
@@ -325,7 +429,7 @@ TEST(TrustedDialog, OkChecksTheInterpretationAndTheSystemLine) {
             linesAfterFirstOk = Lines(d);
             DialogScript::Click(d, IDOK);  // the second OK closes it
         });
-        WinTrustedDialog dialog(nullptr);
+        WinTrustedDialog& dialog = f.dialog;
         EXPECT_TRUE(EditTrustedPrograms(f.programs, dialog, f.Services(), [&] { ++modified; }));
         EXPECT_EQ(std::vector<unsigned>(f.prompts.asked.begin(), f.prompts.asked.begin() + 1), c.asked);
         EXPECT_EQ(modified, 1);

@@ -21,8 +21,7 @@ int ComboLine(HWND dialog, int id) {
 
 class AttributesDlg : public Dialog {
 public:
-    AttributesDlg(HWND owner, DlgPropModel& model, IPrompts& prompts,
-                  const std::function<bool(FolderItemData&)>& lock)
+    AttributesDlg(HWND owner, DlgPropModel& model, IPrompts& prompts, IAttributesLock* lock)
         : Dialog(IDD_ATTRIBUTES, owner), model_(model), prompts_(prompts), lock_(lock) {}
 
 protected:
@@ -53,12 +52,11 @@ protected:
             return true;
         }
         if (id == IDC_ATTR_LOCK) {
-            auto* folder = dynamic_cast<FolderItemData*>(&model_.Copy());
-            if (folder && lock_ && lock_(*folder)) {
-                TakeChoices();
-                model_.Locked();
+            TakeChoices();
+            // The password prompt is this dialog's child: it stays in front of it and keeps it
+            // disabled while it is open.
+            if (lock_ && model_.LockWithPassword(*lock_, reinterpret_cast<std::uintptr_t>(hwnd_)))
                 ShowModel();
-            }
             return true;
         }
         return false;
@@ -89,14 +87,13 @@ private:
 
     DlgPropModel& model_;
     IPrompts& prompts_;
-    const std::function<bool(FolderItemData&)>& lock_;
+    IAttributesLock* lock_;
 };
 
 }  // namespace
 
-bool RunAttributesDialog(HWND owner, DlgPropModel& model, IPrompts& prompts,
-                         const std::function<bool(FolderItemData&)>& lockWithPassword) {
-    AttributesDlg dlg(owner, model, prompts, lockWithPassword);
+bool RunAttributesDialog(HWND owner, DlgPropModel& model, IPrompts& prompts, IAttributesLock* lock) {
+    AttributesDlg dlg(owner, model, prompts, lock);
     return dlg.DoModal() == IDOK;
 }
 

@@ -3,16 +3,13 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "platform/Prompts.h"
 #include "tree/AttributesDialog.h"
 
 namespace qv {
 
-// True when closed with OK (the model's copy then holds the result). `lockWithPassword` runs the
-// Lock with Password flow on the copy; true when a password was set.
-bool RunAttributesDialog(HWND owner, DlgPropModel& model, IPrompts& prompts,
-                         const std::function<bool(FolderItemData&)>& lockWithPassword);
+// True when closed with OK (the model's copy then holds the result). `lock` serves "Lock with
+// Password" for a folder or file node; none for a filter.
+bool RunAttributesDialog(HWND owner, DlgPropModel& model, IPrompts& prompts, IAttributesLock* lock);
 
 }  // namespace qv

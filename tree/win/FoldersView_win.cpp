@@ -149,9 +149,13 @@ void CAdminViewFolders::NodeChanged(FolderNode& node, unsigned changes) {
 }
 
 void CAdminViewFolders::SelectionChanged(FolderNode* node) {
-    if (fromControl_ || !tree_) return;
+    if (!tree_ || Selection() == node) return;
     FlagGuard guard(fromControl_);
     TreeView_SelectItem(tree_, node ? ItemOf(*node) : nullptr);
+}
+
+FolderNode* CAdminViewFolders::Selection() const {
+    return tree_ ? NodeOf(TreeView_GetSelection(tree_)) : nullptr;
 }
 
 void CAdminViewFolders::EnsureVisible(FolderNode& node) {
@@ -194,13 +198,12 @@ HMENU CAdminViewFolders::BuildContextMenu() {
     const std::u16string visibilityText = strings_.Get(IDS_MENU_VISIBILITY);
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(access), W(accessText));
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(visibility), W(visibilityText));
-    AppendMenuText(menu, ID_LOCK_WITH_PASSWORD, strings_, IDS_MENU_LOCK_WITH_PASSWORD, !node->IsComputer());
-    AppendMenuText(menu, ID_UNPROTECT, strings_, IDS_MENU_UNPROTECT, !node->IsComputer());
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuText(menu, ID_ADD_FILE, strings_, IDS_MENU_ADD_FILE);
-    AppendMenuText(menu, ID_REMOVE_FILE, strings_, IDS_MENU_REMOVE_FILE, node->IsFile());
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuText(menu, ID_MODIFY_ATTRIBUTES, strings_, IDS_MENU_ATTRIBUTES);
+    for (const FolderMenuItem& item : commands_.ContextMenuItems()) {
+        if (item.command == 0)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuText(menu, item.command, strings_, item.stringId, item.enabled);
+    }
     return menu;
 }
 
@@ -220,7 +223,7 @@ void CAdminViewFolders::ShowContextMenu(POINT screen, bool fromKeyboard) {
     const UINT cmd = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                                       screen.x, screen.y, 0, hwnd_, nullptr));
     DestroyMenu(menu);
-    if (cmd) PostMessageW(hwnd_, WM_COMMAND, cmd, 0);
+    if (cmd) PostMessageW(hwnd_, WM_COMMAND, commands_.ContextMenuCommand(cmd), 0);
 }
 
 LRESULT CAdminViewFolders::OnNotify(NMHDR& hdr) {

@@ -50,6 +50,7 @@ public:
     void NodeDeleting(FolderNode& node) override;
     void NodeChanged(FolderNode& node, unsigned changes) override;
     void SelectionChanged(FolderNode* node) override;
+    FolderNode* Selection() const override;
     void EnsureVisible(FolderNode& node) override;
     void HoldDrawing(bool hold) override;
 

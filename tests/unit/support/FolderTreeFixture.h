@@ -51,11 +51,21 @@ public:
         ++inserted;
         if (holds > 0) ++insertedWhileHeld;
     }
-    void NodeDeleting(FolderNode&) override { ++deleted; }
-    void NodeChanged(FolderNode&, unsigned changes) override {
+    void NodeChanged(FolderNode& node, unsigned changes) override {
         if (changes & NodeDisplayChanged) ++redrawn;
+        // As the tree control does, collapsing an ancestor of the highlighted node moves the
+        // highlight to that ancestor.
+        if ((changes & NodeExpandedChanged) && !node.Expanded())
+            for (FolderNode* n = selected ? selected->Parent() : nullptr; n; n = n->Parent())
+                if (n == &node) selected = &node;
+    }
+    void NodeDeleting(FolderNode& node) override {
+        ++deleted;
+        for (FolderNode* n = selected; n; n = n->Parent())
+            if (n == &node) selected = nullptr;
     }
     void SelectionChanged(FolderNode* node) override { selected = node; }
+    FolderNode* Selection() const override { return selected; }
     void EnsureVisible(FolderNode& node) override { shown = &node; }
     void HoldDrawing(bool hold) override {
         EXPECT_TRUE(hold || holds > 0) << "a hold let go that was not taken";
