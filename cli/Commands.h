@@ -1,4 +1,5 @@
-// What qvc's commands share with the command line: the usage error.
+// qvc's commands beside dump and build, each run on its parsed options, and what they share with
+// the command line: the usage error.
 #pragma once
 
 #include <ostream>
@@ -9,5 +10,14 @@ namespace qv::cli {
 // One line "qvc: PROBLEM" and the usage of `command` (of every command when it is not one) on
 // `err`; returns the exit code of bad usage.
 int UsageError(std::ostream& err, const std::string& command, const std::string& problem);
+
+struct DiffOptions {
+    std::string oldFile;
+    std::string newFile;
+    bool json = false;
+};
+// Exit 0 when both documents hold the same restrictions, 1 when they differ, 2 when one cannot be
+// read, as diff has it.
+int Diff(const DiffOptions& o, std::ostream& out, std::ostream& err);
 
 }  // namespace qv::cli

@@ -25,6 +25,28 @@ public:
     void Text(std::string_view ascii);
     // Lower-case hex of the bytes.
     void Hex(std::span<const std::uint8_t> bytes);
+    // A key and its value.
+    void Field(std::string_view key, std::u16string_view s) {
+        Key(key);
+        Text(s);
+    }
+    void Field(std::string_view key, const char* ascii) {
+        Key(key);
+        Text(std::string_view(ascii));
+    }
+    void Field(std::string_view key, std::int64_t v) {
+        Key(key);
+        Number(v);
+    }
+    void FieldBool(std::string_view key, bool v) {
+        Key(key);
+        Bool(v);
+    }
+    // A value that is JSON already.
+    void Raw(std::string_view json) {
+        Value();
+        out_ += json;
+    }
 
     std::string Take() { return std::move(out_); }
 

@@ -566,6 +566,10 @@ constexpr CommandHelp kCommands[] = {
      "short names); without --map the Windows build reads the real drives. Stored\n"
      "folders and files that are gone are skipped and listed on stderr. --master-code\n"
      "puts the master-password code into Quorva.QVP (default 0: none).\n"},
+    {"diff", "qvc diff OLD.qva NEW.qva [--json]",
+     "Prints what changed between two documents: users, permissions, folders and\n"
+     "files, filters, trusted programs and blocks, in tree order. Exit 0 when they hold\n"
+     "the same restrictions, 1 when they differ, 2 when a file cannot be read.\n"},
 };
 
 const CommandHelp* FindCommand(const std::string& name) {
@@ -637,6 +641,12 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     buildCmd->add_option("--master-code", build.masterCode);
 
+    DiffOptions diff;
+    CLI::App* diffCmd = subcommand("diff");
+    diffCmd->add_option("OLD", diff.oldFile)->required();
+    diffCmd->add_option("NEW", diff.newFile)->required();
+    diffCmd->add_flag("--json", diff.json);
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     // "help" alone is the same as --help.
     if (args.size() == 1 && args[0] == "help") reversed = {"--help"};
@@ -664,6 +674,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (dumpCmd->parsed()) return Dump(dump, out, err);
     if (buildCmd->parsed()) return Build(build, err, platform);
+    if (diffCmd->parsed()) return Diff(diff, out, err);
     return UsageError(err, "", "no command");
 }
 
