@@ -20,4 +20,13 @@ struct DiffOptions {
 // read, as diff has it.
 int Diff(const DiffOptions& o, std::ostream& out, std::ostream& err);
 
+struct ExplainOptions {
+    std::string doc;
+    std::string user;
+    std::string path;
+    bool json = false;
+};
+// Exit 0 with the explanation, 1 when the document cannot be read or has no such user.
+int Explain(const ExplainOptions& o, std::ostream& out, std::ostream& err);
+
 }  // namespace qv::cli

@@ -10,6 +10,7 @@
 
 #include "base/Text.h"
 #include "cli/Commands.h"
+#include "cli/Explain.h"
 #include "cli/Json.h"
 #include "cli/QvcFiles.h"
 #include "cli/StoredDocument.h"
@@ -171,14 +172,6 @@ std::u16string TreeKey(std::u16string_view path) {
     return key;
 }
 
-const char* AccessText(std::uint8_t v) {
-    static const char* const t[] = {"default", "full access", "read-only", "no access"};
-    return t[BoundedAttrValue(v)];
-}
-const char* VisibilityText(std::uint8_t v) {
-    static const char* const t[] = {"default", "visible", "empty", "hidden"};
-    return t[BoundedAttrValue(v)];
-}
 const char* FlagText(unsigned flag) {
     return flag == PermPermitted ? "permitted" : flag == PermRestricted ? "restricted" : "not set";
 }
@@ -463,10 +456,10 @@ private:
             if (visibility ? x == y : x.access == y.access) continue;
             const std::u16string& name = shown[key];
             std::string text =
-                ToUtf8(name) + ": access " + AccessText(x.access) + " -> " + AccessText(y.access);
+                ToUtf8(name) + ": access " + AccessName(x.access) + " -> " + AccessName(y.access);
             if (visibility)
-                text += ", visibility " + std::string(VisibilityText(x.visibility)) + " -> " +
-                        VisibilityText(y.visibility);
+                text += ", visibility " + std::string(VisibilityName(x.visibility)) + " -> " +
+                        VisibilityName(y.visibility);
             Detail(
                 [&](JsonWriter& j) {
                     j.Field("user", name);

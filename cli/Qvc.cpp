@@ -43,19 +43,10 @@ void Words(JsonWriter& j, const std::vector<std::uint32_t>& words) {
 void Item(JsonWriter& j, const StoredItem& item, bool folder) {
     j.BeginObject();
     j.Key("default");
-    j.BeginArray();
-    j.Number(item.defaultAttr.access);
-    j.Number(item.defaultAttr.visibility);
-    j.EndArray();
+    j.Numbers({item.defaultAttr.access, item.defaultAttr.visibility});
     j.Key("users");
     j.BeginArray();
-    for (const UserAttr& u : item.users) {
-        j.BeginArray();
-        j.Number(u.user);
-        j.Number(u.access);
-        j.Number(u.visibility);
-        j.EndArray();
-    }
+    for (const UserAttr& u : item.users) j.Numbers({u.user, u.access, u.visibility});
     j.EndArray();
     if (item.reserved) {
         j.Key("reserved");
@@ -570,6 +561,11 @@ constexpr CommandHelp kCommands[] = {
      "Prints what changed between two documents: users, permissions, folders and\n"
      "files, filters, trusted programs and blocks, in tree order. Exit 0 when they hold\n"
      "the same restrictions, 1 when they differ, 2 when a file cannot be read.\n"},
+    {"explain", "qvc explain DOC.qva --user NAME PATH [--json]",
+     "Prints PATH's effective access and visibility for the user (or Default) and the\n"
+     "chain that decides them: the node whose value applies, whose value it is, the\n"
+     "ancestor it is inherited from, password locks, the folder listing, the filters\n"
+     "whose masks match PATH and the trusted programs.\n"},
 };
 
 const CommandHelp* FindCommand(const std::string& name) {
@@ -647,6 +643,13 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     diffCmd->add_option("NEW", diff.newFile)->required();
     diffCmd->add_flag("--json", diff.json);
 
+    ExplainOptions explain;
+    CLI::App* explainCmd = subcommand("explain");
+    explainCmd->add_option("DOC", explain.doc)->required();
+    explainCmd->add_option("PATH", explain.path)->required();
+    explainCmd->add_option("--user", explain.user)->required();
+    explainCmd->add_flag("--json", explain.json);
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     // "help" alone is the same as --help.
     if (args.size() == 1 && args[0] == "help") reversed = {"--help"};
@@ -675,6 +678,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (dumpCmd->parsed()) return Dump(dump, out, err);
     if (buildCmd->parsed()) return Build(build, err, platform);
     if (diffCmd->parsed()) return Diff(diff, out, err);
+    if (explainCmd->parsed()) return Explain(explain, out, err);
     return UsageError(err, "", "no command");
 }
 

@@ -1,5 +1,7 @@
 #include "cli/StoredDocument.h"
 
+#include "cli/QvcFiles.h"
+
 namespace qv::cli {
 
 std::vector<std::u16string> StoredNodePaths(const StoredFolderSection& folders) {
@@ -38,6 +40,19 @@ StoredDocument::StoredDocument(const std::vector<std::uint8_t>& bytes, const Qva
     doc_ = std::make_unique<QuietDocument>(ns_, SystemVersion{true, false});
     ArchiveReader ar(bytes);
     doc_->Read(ar);
+}
+
+std::unique_ptr<StoredDocument> OpenStoredDocument(const std::string& file, std::ostream& err) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadHostFile(PathFromUtf8(file), bytes, err)) return nullptr;
+    try {
+        ArchiveReader ar(bytes);
+        const QvaFile parsed = ParseQvaFile(ar);
+        return std::make_unique<StoredDocument>(bytes, parsed);
+    } catch (const ArchiveError& e) {
+        err << "qvc: " << file << ": " << e.what() << " at byte " << e.Offset() << "\n";
+        return nullptr;
+    }
 }
 
 }  // namespace qv::cli

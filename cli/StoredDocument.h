@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "document/QuietHost.h"
@@ -33,5 +35,8 @@ private:
     MemoryShellNamespace ns_;
     std::unique_ptr<QuietDocument> doc_;
 };
+
+// The document at `file`, opened; none, with one line on `err`, when it cannot be read or opened.
+std::unique_ptr<StoredDocument> OpenStoredDocument(const std::string& file, std::ostream& err);
 
 }  // namespace qv::cli
