@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/Qvc.h"
+
 namespace qv::cli {
 
 // One line "qvc: PROBLEM" and the usage of `command` (of every command when it is not one) on
@@ -28,5 +30,17 @@ struct ExplainOptions {
 };
 // Exit 0 with the explanation, 1 when the document cannot be read or has no such user.
 int Explain(const ExplainOptions& o, std::ostream& out, std::ostream& err);
+
+// A standard Windows installation on C:: C:\Windows, C:\Users, C:\Program Files, C:\ProgramData
+// and the program's folders below them.
+CheckPlaces StandardPlaces();
+
+struct CheckOptions {
+    std::string doc;
+    CheckPlaces places;
+    bool json = false;
+};
+// Exit 1 when a finding is an error, 0 otherwise, 2 when the document cannot be read.
+int Check(const CheckOptions& o, std::ostream& out, std::ostream& err);
 
 }  // namespace qv::cli

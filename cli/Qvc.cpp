@@ -566,6 +566,15 @@ constexpr CommandHelp kCommands[] = {
      "chain that decides them: the node whose value applies, whose value it is, the\n"
      "ancestor it is inherited from, password locks, the folder listing, the filters\n"
      "whose masks match PATH and the trusted programs.\n"},
+    {"check",
+     "qvc check DOC.qva [--json] [--windows DIR] [--system DIR] [--profiles DIR]\n"
+     "      [--program-files DIR] [--install DIR] [--working DIR]",
+     "Applies the safety advisor's rules to every user and looks for lock-outs: the\n"
+     "Windows and system folders, the user profiles, AppData and Temp, the program's\n"
+     "installation and working folders made no-access, hidden or empty, directly,\n"
+     "inherited or through a filter. Exit 1 when a finding is an error, 0 otherwise,\n"
+     "2 when the document cannot be read. The folders are those of a standard\n"
+     "installation on C: (qvc.exe: of this machine) unless the options name others.\n"},
 };
 
 const CommandHelp* FindCommand(const std::string& name) {
@@ -650,6 +659,20 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     explainCmd->add_option("--user", explain.user)->required();
     explainCmd->add_flag("--json", explain.json);
 
+    CheckOptions check;
+    check.places = platform.places ? platform.places() : StandardPlaces();
+    CLI::App* checkCmd = subcommand("check");
+    checkCmd->add_option("DOC", check.doc)->required();
+    checkCmd->add_flag("--json", check.json);
+    for (const auto& [name, place] : {std::pair{"--windows", &check.places.windows},
+                                      {"--system", &check.places.system},
+                                      {"--profiles", &check.places.profiles},
+                                      {"--program-files", &check.places.programFiles},
+                                      {"--install", &check.places.installation},
+                                      {"--working", &check.places.working}})
+        checkCmd->add_option_function<std::string>(
+            name, [place = place](const std::string& v) { *place = FromUtf8(v); });
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     // "help" alone is the same as --help.
     if (args.size() == 1 && args[0] == "help") reversed = {"--help"};
@@ -679,6 +702,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (buildCmd->parsed()) return Build(build, err, platform);
     if (diffCmd->parsed()) return Diff(diff, out, err);
     if (explainCmd->parsed()) return Explain(explain, out, err);
+    if (checkCmd->parsed()) return Check(check, out, err);
     return UsageError(err, "", "no command");
 }
 
