@@ -43,4 +43,12 @@ struct CheckOptions {
 // Exit 1 when a finding is an error, 0 otherwise, 2 when the document cannot be read.
 int Check(const CheckOptions& o, std::ostream& out, std::ostream& err);
 
+struct ImportOptions {
+    std::string file;
+    std::string out;
+};
+// Exit 0 with the document written, 1 when the JSON is refused or DOC cannot be written (nothing
+// is written then).
+int Import(const ImportOptions& o, std::ostream& err);
+
 }  // namespace qv::cli

@@ -114,9 +114,10 @@ DocView MakeView(std::vector<std::uint8_t> bytes) {
         ArchiveReader ar(bytes);
         f = ParseQvaFile(ar);
     }
-    // Older documents are compared as the program saves them: it adds the default filters, the
-    // blocks and the newer permission words.
-    if (f.header.version < kQvaVersionBlocks || f.header.legacy) {
+    // Older documents are compared as the program saves them (it adds the default filters, the
+    // blocks and the newer permission words), and so is a document without a trusted-programs
+    // section, which the program opens with the default list.
+    if (f.header.version != kQvaVersionCurrent || f.header.legacy || f.folders.listKind == 0) {
         StoredDocument doc(bytes, f);
         bytes = doc.Save();
         ArchiveReader ar(bytes);

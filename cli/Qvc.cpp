@@ -79,6 +79,9 @@ void Node(JsonWriter& j, const StoredFolderSection& s, std::uint32_t index) {
     j.BeginArray();
     for (std::uint32_t c : n.children) Node(j, s, c);
     j.EndArray();
+    // Children brackets without a record between them (the program writes them for a folder whose
+    // subfolders have no values): import writes them again.
+    if (index != 0 && n.bracketed && n.children.empty()) j.FieldBool("childrenBracketed", true);
     j.EndObject();
 }
 
@@ -575,6 +578,11 @@ constexpr CommandHelp kCommands[] = {
      "inherited or through a filter. Exit 1 when a finding is an error, 0 otherwise,\n"
      "2 when the document cannot be read. The folders are those of a standard\n"
      "installation on C: (qvc.exe: of this machine) unless the options name others.\n"},
+    {"import", "qvc import FILE.json --out DOC.qva",
+     "Writes the document that `qvc dump` printed as FILE.json (or one written by hand\n"
+     "after docs/qva-dump.schema.json). A document of the version the program writes\n"
+     "comes out byte for byte as it was dumped, an older one as the program saves it.\n"
+     "An error names the JSON path and line; DOC.qva is written whole or not at all.\n"},
 };
 
 const CommandHelp* FindCommand(const std::string& name) {
@@ -673,6 +681,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         checkCmd->add_option_function<std::string>(
             name, [place = place](const std::string& v) { *place = FromUtf8(v); });
 
+    ImportOptions import;
+    CLI::App* importCmd = subcommand("import");
+    importCmd->add_option("FILE", import.file)->required();
+    importCmd->add_option("--out", import.out)->required();
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     // "help" alone is the same as --help.
     if (args.size() == 1 && args[0] == "help") reversed = {"--help"};
@@ -703,6 +716,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (diffCmd->parsed()) return Diff(diff, out, err);
     if (explainCmd->parsed()) return Explain(explain, out, err);
     if (checkCmd->parsed()) return Check(check, out, err);
+    if (importCmd->parsed()) return Import(import, err);
     return UsageError(err, "", "no command");
 }
 

@@ -32,11 +32,14 @@ std::string PathToUtf8(const fs::path& p) {
     return std::string(u8.begin(), u8.end());
 }
 
-bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out, std::ostream& err) {
+bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out, std::ostream& err,
+                  std::size_t maxBytes) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    if (!ec && size > kMaxQvaFileBytes) {
-        err << "qvc: " << PathToUtf8(path) << ": the file is larger than 64 MB, the largest file qvc reads\n";
+    const std::size_t limit = maxBytes ? maxBytes : kMaxQvaFileBytes;
+    if (!ec && size > limit) {
+        err << "qvc: " << PathToUtf8(path) << ": the file is larger than " << (limit >> 20)
+            << " MB, the largest file qvc reads\n";
         return false;
     }
     std::ifstream in(path, std::ios::binary);

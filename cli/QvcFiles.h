@@ -2,6 +2,7 @@
 // writing an output file so that it is there complete or not at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -17,9 +18,13 @@ inline constexpr int kExitUsage = 2;
 std::filesystem::path PathFromUtf8(const std::string& s);
 std::string PathToUtf8(const std::filesystem::path& p);
 
-// Reads a whole file of at most kMaxQvaFileBytes bytes (the largest of the three kinds); the size is
-// checked before anything is read. On failure one line goes to `err`.
-bool ReadHostFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::ostream& err);
+// The largest JSON document that import reads: the dump of the largest document that is opened.
+inline constexpr std::size_t kMaxImportBytes = std::size_t{512} << 20;
+
+// Reads a whole file of at most `maxBytes` bytes (by default kMaxQvaFileBytes, the largest of the
+// three kinds); the size is checked before anything is read. On failure one line goes to `err`.
+bool ReadHostFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::ostream& err,
+                  std::size_t maxBytes = 0);
 
 // Creates the file only when nothing of that name exists (a file, a folder or a link planted there
 // is never opened), writes all bytes and flushes them to the disk.

@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "document/QvaFile.h"
-#include "support/DocumentFixture.h"
+#include "support/QvcFixture.h"
 #include "tests/fuzz/SeedDocuments.h"
 
 namespace qv::test {
 namespace {
 
-class QvaFileWriteTest : public DocumentTestBase {
-protected:
-    std::vector<std::uint8_t> Rewritten(const std::vector<std::uint8_t>& bytes) {
-        ArchiveReader ar(bytes);
-        const QvaFile f = ParseQvaFile(ar);
-        MemFile mem;
-        ArchiveWriter w(mem);
-        WriteQvaFile(w, f);
-        return mem.TakeBytes();
-    }
-};
+class QvaFileWriteTest : public DocumentTestBase {};
 
 TEST_F(QvaFileWriteTest, WhatTheProgramWritesComesBackByteForByte) {
     const std::vector<std::uint8_t> empty = Write();
-    EXPECT_EQ(Rewritten(empty), empty);
+    EXPECT_EQ(RewrittenQva(empty), empty);
     // A folder whose children in the tree are not written has its (empty) brackets.
     users.AppendUser(u"alice", 1, {});
     Node(u"C:\\Data").Item().SetUserAttr(1, AccessReadOnly, VisibilityEmpty);
@@ -45,14 +35,14 @@ TEST_F(QvaFileWriteTest, WhatTheProgramWritesComesBackByteForByte) {
     const QvaFile parsed = ParseQvaFile(ar);
     EXPECT_TRUE(std::any_of(parsed.folders.nodes.begin(), parsed.folders.nodes.end(),
                             [](const StoredNode& n) { return n.bracketed && n.children.empty(); }));
-    EXPECT_EQ(Rewritten(full), full);
+    EXPECT_EQ(RewrittenQva(full), full);
 }
 
 TEST_F(QvaFileWriteTest, EveryVersionsLayoutIsWrittenAsItIsRead) {
     for (const auto& [name, bytes] : fuzz::SeedDocuments()) {
         // The seeds hold one user name in the 8-bit form, which the program never writes.
-        std::vector<std::uint8_t> wide = Rewritten(bytes);
-        EXPECT_EQ(Rewritten(wide), wide) << name;
+        std::vector<std::uint8_t> wide = RewrittenQva(bytes);
+        EXPECT_EQ(RewrittenQva(wide), wide) << name;
         EXPECT_EQ(wide.size(), name == "document.qva" ? bytes.size() : bytes.size() + 6) << name;
         if (name == "document.qva") {
             EXPECT_EQ(wide, bytes);

@@ -11,11 +11,22 @@
 #include <vector>
 
 #include "cli/Qvc.h"
+#include "document/QvaFile.h"
 #include "DocumentFixture.h"
 
 namespace qv::test {
 
 namespace fs = std::filesystem;
+
+// A restrictions file parsed and written again: what the program writes, of the same parts.
+inline std::vector<std::uint8_t> RewrittenQva(const std::vector<std::uint8_t>& bytes) {
+    ArchiveReader ar(bytes);
+    const QvaFile f = ParseQvaFile(ar);
+    MemFile mem;
+    ArchiveWriter w(mem);
+    WriteQvaFile(w, f);
+    return mem.TakeBytes();
+}
 
 class QvcTest : public DocumentTestBase {
 protected:
