@@ -105,6 +105,14 @@ Explanation Explainer::Explain(std::uint16_t user, std::u16string_view rawPath) 
         prefix.resize(cut);
     }
     x.exact = at && upperPaths_[*at] == upper;
+    // Another path reports its nearest ancestor with a value or a password of its own.
+    const auto configured = [&](std::uint32_t n) {
+        return !nodes[n].item->IsDefault() || nodes[n].item->PasswordCode() != 0;
+    };
+    if (at && !x.exact) {
+        while (*at != 0 && !configured(*at)) at = nodes[*at].parent;
+        if (*at == 0) at.reset();
+    }
     std::vector<std::uint32_t> chain;
     if (!nodes.empty()) {
         for (std::uint32_t n = at.value_or(0);; n = nodes[n].parent) {
