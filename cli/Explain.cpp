@@ -40,26 +40,33 @@ bool MaskMatches(std::u16string_view mask, std::u16string_view text) {
 }
 
 Explainer::Explainer(RestrictionsModel& model)
-    : model_(model), snapshot_(model.tree, model.filters, model.trusted) {
-    // The tree's own paths of the snapshot's items.
-    std::unordered_map<const FolderItemData*, const FolderNode*> nodeOf;
-    if (const FolderNode* root = model.tree.Computer()) {
-        std::vector<const FolderNode*> stack{root};
-        while (!stack.empty()) {
-            const FolderNode* n = stack.back();
-            stack.pop_back();
-            nodeOf[&n->Item()] = n;
-            for (const auto& c : n->Children()) stack.push_back(c.get());
-        }
-    }
+    : model_(model), snapshot_(model.tree, model.filters, model.trusted) {}
+
+std::vector<Explainer::Step> Explainer::Walk(std::u16string_view path) const {
+    std::vector<Step> chain;
+    const FolderNode* node = model_.tree.Computer();
+    if (!node || snapshot_.Nodes().empty()) return chain;
+    chain.push_back({0, node});
     const auto& nodes = snapshot_.Nodes();
-    paths_.resize(nodes.size());
-    upperPaths_.resize(nodes.size());
-    for (std::size_t i = 1; i < nodes.size(); ++i) {
-        paths_[i] = model.tree.NodePath(*nodeOf.at(nodes[i].item));
-        upperPaths_[i] = DriverUppercaseCopy(paths_[i]);
-        byPath_.emplace(upperPaths_[i], static_cast<std::uint32_t>(i));
+    for (std::size_t start = 0; start < path.size();) {
+        std::size_t end = path.find(u'\\', start);
+        if (end == std::u16string_view::npos) end = path.size();
+        const std::u16string_view name = path.substr(start, end - start);
+        start = end + 1;
+        if (name.empty()) continue;
+        // The folder of that name in the tree, and its place in the snapshot.
+        const FolderNode* next = nullptr;
+        for (const auto& c : node->Children())
+            if (EqualsNoCase(model_.tree.NodeName(*c), name)) next = c.get();
+        if (!next) break;
+        std::optional<std::uint32_t> index;
+        for (std::uint32_t c : nodes[chain.back().index].children)
+            if (nodes[c].item == &next->Item()) index = c;
+        if (!index) break;
+        chain.push_back({*index, next});
+        node = next;
     }
+    return chain;
 }
 
 std::optional<std::uint16_t> Explainer::FindUser(std::u16string_view name) const {
@@ -89,44 +96,34 @@ Explanation Explainer::Explain(std::uint16_t user, std::u16string_view rawPath) 
     while (path.size() > 2 && IsSep(path.back())) path.pop_back();
     std::replace(path.begin(), path.end(), u'/', u'\\');
     x.path = path;
-    const std::u16string upper = DriverUppercaseCopy(path);
     const auto& nodes = snapshot_.Nodes();
     const RuleFileEncoder& enc = Encoder(user);
 
     // The deepest snapshot node on the path.
-    std::optional<std::uint32_t> at;
-    for (std::u16string prefix = upper;;) {
-        if (const auto it = byPath_.find(prefix); it != byPath_.end()) {
-            at = it->second;
-            break;
-        }
-        const std::size_t cut = prefix.find_last_of(u'\\');
-        if (cut == std::u16string::npos) break;
-        prefix.resize(cut);
-    }
-    x.exact = at && upperPaths_[*at] == upper;
+    std::size_t components = 0;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if ((i == 0 || path[i - 1] == u'\\') && path[i] != u'\\') ++components;
+    std::vector<Step> walk = Walk(path);
+    x.exact = !walk.empty() && walk.size() == components + 1;
+    const std::optional<std::uint32_t> parentFolder = walk.size() >= components && components > 0
+                                                          ? std::optional(walk[components - 1].index)
+                                                          : std::nullopt;
     // Another path reports its nearest ancestor with a value or a password of its own.
     const auto configured = [&](std::uint32_t n) {
         return !nodes[n].item->IsDefault() || nodes[n].item->PasswordCode() != 0;
     };
-    if (at && !x.exact) {
-        while (*at != 0 && !configured(*at)) at = nodes[*at].parent;
-        if (*at == 0) at.reset();
-    }
+    if (!x.exact)
+        while (walk.size() > 1 && !configured(walk.back().index)) walk.pop_back();
+    std::optional<std::uint32_t> at;
+    if (walk.size() > 1) at = walk.back().index;
     std::vector<std::uint32_t> chain;
-    if (!nodes.empty()) {
-        for (std::uint32_t n = at.value_or(0);; n = nodes[n].parent) {
-            chain.push_back(n);
-            if (n == 0) break;
-        }
-        std::reverse(chain.begin(), chain.end());
-    }
+    for (const Step& step : walk) chain.push_back(step.index);
     // The computer node alone says nothing: no rule.
-    if (at) x.node = paths_[*at];
-    for (std::uint32_t n : chain) {
-        const FolderItemData& item = *nodes[n].item;
+    if (at) x.node = model_.tree.NodePath(*walk.back().node);
+    for (const Step& step : walk) {
+        const FolderItemData& item = *nodes[step.index].item;
         ExplainStep s;
-        s.path = paths_[n];
+        if (step.index != 0) s.path = model_.tree.NodePath(*step.node);
         s.def = item.GetUserAttr(0);
         s.own = item.GetUserAttr(user);
         s.passwordLock = item.PasswordCode() != 0;
@@ -155,10 +152,7 @@ Explanation Explainer::Explain(std::uint16_t user, std::u16string_view rawPath) 
 
     // The listings: the path's own when it is a folder held exactly, and its folder's.
     if (x.exact && at) x.listingFiltered = enc.ListingFiltered(*at);
-    const std::size_t cut = upper.find_last_of(u'\\');
-    if (cut != std::u16string::npos)
-        if (const auto it = byPath_.find(upper.substr(0, cut)); it != byPath_.end())
-            x.parentListingFiltered = enc.ListingFiltered(it->second);
+    if (parentFolder) x.parentListingFiltered = enc.ListingFiltered(*parentFolder);
 
     // Filters, with the compiler's mask splitting: file masks against the name (or the whole path
     // when the mask holds a backslash), folder masks against the path.

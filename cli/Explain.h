@@ -80,13 +80,16 @@ public:
     Explanation Explain(std::uint16_t user, std::u16string_view path);
 
 private:
+    struct Step {
+        std::uint32_t index;  // in the snapshot
+        const FolderNode* node;
+    };
+    // The computer node and the nodes of the snapshot along `path`, as far as they go.
+    std::vector<Step> Walk(std::u16string_view path) const;
     const RuleFileEncoder& Encoder(std::uint16_t user);
 
     RestrictionsModel& model_;
     RuleSnapshot snapshot_;
-    std::vector<std::u16string> paths_;               // of each snapshot node, as the tree shows them
-    std::vector<std::u16string> upperPaths_;          // the same, upper-cased
-    std::map<std::u16string, std::uint32_t> byPath_;  // upper-cased path -> snapshot node
     std::map<std::uint16_t, std::unique_ptr<RuleFileEncoder>> encoders_;
 };
 
