@@ -3,10 +3,10 @@
 // zeros dropped, a repeated user's last pair), the permissions of files with the older coding as
 // not set, and documents of versions before the filters and blocks saved as the program saves them.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
 
 #include "base/Text.h"
 #include "cli/Commands.h"
@@ -249,20 +249,40 @@ public:
 
     void Nodes(const DocView& a, const DocView& b) {
         Section("folders");
-        struct Pair {
-            const ViewNode* before = nullptr;
-            const ViewNode* after = nullptr;
+        // Both documents' nodes sorted by path, the same path of both side by side.
+        struct Entry {
+            std::u16string key;
+            const ViewNode* node;
+            bool after;
         };
-        std::unordered_map<std::u16string, Pair> byPath;
-        byPath.reserve(a.nodes.size() + b.nodes.size());
-        for (const ViewNode& n : a.nodes) byPath[TreeKey(n.path)].before = &n;
-        for (const ViewNode& n : b.nodes) byPath[TreeKey(n.path)].after = &n;
-        std::vector<std::pair<const std::u16string*, const Pair*>> order;
-        order.reserve(byPath.size());
-        for (const auto& [key, pair] : byPath) order.push_back({&key, &pair});
-        std::sort(order.begin(), order.end(),
-                  [](const auto& x, const auto& y) { return *x.first < *y.first; });
-        for (const auto& [key, pair] : order) Node(a, b, pair->before, pair->after);
+        const auto less = [](const Entry& x, const Entry& y) {
+            const int c = x.key.compare(y.key);
+            return c < 0 || (c == 0 && !x.after && y.after);
+        };
+        const auto side = [](const std::vector<ViewNode>& nodes, bool after) {
+            std::vector<Entry> out;
+            out.reserve(nodes.size());
+            for (const ViewNode& n : nodes) out.push_back({TreeKey(n.path), &n, after});
+            return out;
+        };
+        std::vector<Entry> olds = side(a.nodes, false), news = side(b.nodes, true);
+        // A document keeps its folders sorted, mostly in this very order: then one merge does.
+        for (std::vector<Entry>* v : {&olds, &news})
+            if (!std::is_sorted(v->begin(), v->end(), less)) std::sort(v->begin(), v->end(), less);
+        std::vector<Entry> entries;
+        entries.reserve(olds.size() + news.size());
+        std::merge(std::make_move_iterator(olds.begin()), std::make_move_iterator(olds.end()),
+                   std::make_move_iterator(news.begin()), std::make_move_iterator(news.end()),
+                   std::back_inserter(entries), less);
+        for (std::size_t i = 0; i < entries.size();) {
+            const ViewNode* before = entries[i].after ? nullptr : entries[i].node;
+            const ViewNode* after = entries[i].after ? entries[i].node : nullptr;
+            std::size_t j = i + 1;
+            for (; j < entries.size() && entries[j].key == entries[i].key; ++j)
+                (entries[j].after ? after : before) = entries[j].node;
+            Node(a, b, before, after);
+            i = j;
+        }
     }
 
     void Filters(const DocView& a, const DocView& b) {

@@ -47,7 +47,18 @@ bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out, std::ost
         err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In large pieces: a byte at a time costs more than reading the document does.
+    out.clear();
+    if (!ec) out.reserve(static_cast<std::size_t>(size));
+    std::vector<char> piece(std::size_t{1} << 16);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        out.insert(out.end(), piece.data(), piece.data() + in.gcount());
+        if (out.size() > limit) {
+            err << "qvc: " << PathToUtf8(path) << ": the file is larger than " << (limit >> 20)
+                << " MB, the largest file qvc reads\n";
+            return false;
+        }
+    }
     if (in.bad()) {
         err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
         return false;
