@@ -527,7 +527,9 @@ private:
     }
 
     void Node(const DocView& a, const DocView& b, const ViewNode* before, const ViewNode* after) {
-        const ViewNode& n = after ? *after : *before;
+        const ViewNode* shown = after ? after : before;
+        if (!shown) return;
+        const ViewNode& n = *shown;
         const char* change = !before ? "added" : !after ? "removed" : "changed";
         Begin(change, n.isFile ? "file" : "folder", n.path.empty() ? u"(computer)" : n.path);
         const std::size_t mark = items_;
