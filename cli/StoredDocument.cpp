@@ -2,6 +2,11 @@
 
 #include "cli/QvcFiles.h"
 
+#include <algorithm>
+
+#include "base/Text.h"
+#include "platform/Files.h"
+
 namespace qv::cli {
 
 std::vector<std::u16string> StoredNodePaths(const StoredFolderSection& folders) {
@@ -18,25 +23,98 @@ std::vector<std::u16string> StoredNodePaths(const StoredFolderSection& folders) 
     return paths;
 }
 
-StoredDocument::StoredDocument(const std::vector<std::uint8_t>& bytes, const QvaFile& parsed) {
-    const StoredFolderSection& s = parsed.folders;
-    const std::vector<std::u16string> paths = StoredNodePaths(s);
-    if (!s.nodes.empty()) {
-        for (std::uint32_t top : s.nodes[0].children) {
-            const std::u16string& name = s.nodes[top].name;
-            if (name.size() == 2 && name[1] == u':')
-                ns_.AddDrive(name, DriveFixed);
-            else
-                ns_.AddComputerFolder(name, false);
+namespace {
+
+// Lower-case ASCII, "\" for every separator, no trailing separator after a drive.
+void MakeKey(std::u16string_view path, std::u16string& key) {
+    key.clear();
+    for (char16_t c : path) key.push_back(c == u'/' ? u'\\' : LowerAscii(c));
+    if (key.size() > 2 && key.back() == u'\\') key.pop_back();
+}
+
+}  // namespace
+
+StoredNamespace::StoredNamespace(const StoredFolderSection& folders) {
+    const std::vector<std::u16string> paths = StoredNodePaths(folders);
+    std::vector<std::uint32_t> entryOf(folders.nodes.size(), UINT32_MAX);
+    entries_.reserve(folders.nodes.size());
+    index_.reserve(folders.nodes.size());
+    for (std::size_t i = 1; i < folders.nodes.size(); ++i) {
+        const StoredNode& n = folders.nodes[i];
+        const std::u16string& path = paths[i];
+        const bool drive = path.size() == 2 && path[1] == u':';
+        if (path.size() < 2 || path[1] != u':') continue;  // not on a drive
+        MakeKey(path, key_);
+        auto [it, added] = index_.emplace(key_, static_cast<std::uint32_t>(entries_.size()));
+        if (added) {
+            Entry e;
+            e.path = drive ? path + u"\\" : path;
+            e.folder = !n.isFile.value_or(false);
+            entries_.push_back(std::move(e));
+            if (drive) drives_.push_back(it->second);
         }
-        for (std::size_t i = 1; i < s.nodes.size(); ++i) {
-            if (paths[i].size() <= 2 || paths[i][1] != u':') continue;  // drives and other top-level
-            if (s.nodes[i].isFile.value_or(false))
-                ns_.AddFile(paths[i]);
-            else
-                ns_.AddFolder(paths[i]);
+        entryOf[i] = it->second;
+    }
+    // Children in stored order, each once.
+    for (std::size_t i = 1; i < folders.nodes.size(); ++i) {
+        if (entryOf[i] == UINT32_MAX) continue;
+        Entry& parent = entries_[entryOf[i]];
+        for (std::uint32_t c : folders.nodes[i].children) {
+            if (entryOf[c] == UINT32_MAX) continue;
+            if (std::find(parent.children.begin(), parent.children.end(), entryOf[c]) !=
+                parent.children.end())
+                continue;
+            parent.children.push_back(entryOf[c]);
+            if (entries_[entryOf[c]].folder) parent.hasSubfolders = true;
         }
     }
+}
+
+const StoredNamespace::Entry* StoredNamespace::Find(std::u16string_view path) {
+    MakeKey(path, key_);
+    const auto it = index_.find(key_);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+bool StoredNamespace::ShortPath(const std::u16string& path, std::u16string& out) {
+    if (!Find(path)) return false;
+    out = path;
+    return true;
+}
+
+std::uint32_t StoredNamespace::DriveType(const std::u16string& root) {
+    const Entry* e = root.size() >= 2 && root[1] == u':' ? Find(root.substr(0, 2)) : nullptr;
+    return e ? DriveFixed : DriveNoRootDir;
+}
+
+bool StoredNamespace::FileAttributes(const std::u16string& path, std::uint32_t& attributes) {
+    const Entry* e = Find(path);
+    if (!e) return false;
+    attributes = e->folder ? std::uint32_t{AttrDirectory} : 0u;
+    return true;
+}
+
+bool StoredNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
+    if (path == kComputerParsingName) {
+        for (std::uint32_t d : drives_)
+            out.Put(entries_[d].path,
+                    ShellIsFolder | ShellInFileSystem |
+                        (entries_[d].hasSubfolders ? std::uint32_t{ShellHasSubfolders} : 0u));
+        return true;
+    }
+    const Entry* e = Find(path);
+    if (!e || !e->folder) return false;
+    for (std::uint32_t c : e->children) {
+        const Entry& child = entries_[c];
+        std::uint32_t a = ShellInFileSystem;
+        if (child.folder) a |= ShellIsFolder | (child.hasSubfolders ? std::uint32_t{ShellHasSubfolders} : 0u);
+        out.Put(child.path, a);
+    }
+    return true;
+}
+
+StoredDocument::StoredDocument(const std::vector<std::uint8_t>& bytes, const QvaFile& parsed)
+    : ns_(parsed.folders) {
     doc_ = std::make_unique<QuietDocument>(ns_, SystemVersion{true, false});
     ArchiveReader ar(bytes);
     doc_->Read(ar);

@@ -8,16 +8,47 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/QuietHost.h"
 #include "document/QvaFile.h"
-#include "platform/MemoryShellNamespace.h"
+#include "platform/PathShellNamespace.h"
 
 namespace qv::cli {
 
 // The full path of each stored node ("C:", "C:\Data"), by index; the root's is empty.
 std::vector<std::u16string> StoredNodePaths(const StoredFolderSection& folders);
+
+// The namespace of a document's stored records: fixed drives without short names, the stored
+// folders and files and nothing else. Paths compare without regard to ASCII case.
+class StoredNamespace : public PathShellNamespace {
+public:
+    explicit StoredNamespace(const StoredFolderSection& folders);
+
+    bool ShortPath(const std::u16string& path, std::u16string& out) override;
+    std::uint32_t DriveType(const std::u16string& root) override;
+    bool FileAttributes(const std::u16string& path, std::uint32_t& attributes) override;
+    bool DeviceName(const std::u16string&, std::u16string&) override { return false; }
+    bool UniversalName(const std::u16string&, std::u16string&) override { return false; }
+
+protected:
+    bool ListChildren(const std::u16string& path, ChildSink& out) override;
+
+private:
+    struct Entry {
+        std::u16string path;  // as stored; a drive's with its backslash
+        bool folder = true;
+        bool hasSubfolders = false;
+        std::vector<std::uint32_t> children;
+    };
+    const Entry* Find(std::u16string_view path);
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> drives_;
+    std::unordered_map<std::u16string, std::uint32_t> index_;  // key -> entry
+    std::u16string key_;                                       // scratch
+};
 
 class StoredDocument {
 public:
@@ -32,7 +63,7 @@ public:
     std::vector<std::uint8_t> Save() { return doc_->Write(); }
 
 private:
-    MemoryShellNamespace ns_;
+    StoredNamespace ns_;
     std::unique_ptr<QuietDocument> doc_;
 };
 
