@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,34 @@ public:
     void Text(std::string_view ascii);
     // Lower-case hex of the bytes.
     void Hex(std::span<const std::uint8_t> bytes);
+    // An array of numbers.
+    void Numbers(std::initializer_list<std::int64_t> values) {
+        BeginArray();
+        for (std::int64_t v : values) Number(v);
+        EndArray();
+    }
+    // A key and its value.
+    void Field(std::string_view key, std::u16string_view s) {
+        Key(key);
+        Text(s);
+    }
+    void Field(std::string_view key, const char* ascii) {
+        Key(key);
+        Text(std::string_view(ascii));
+    }
+    void Field(std::string_view key, std::int64_t v) {
+        Key(key);
+        Number(v);
+    }
+    void FieldBool(std::string_view key, bool v) {
+        Key(key);
+        Bool(v);
+    }
+    // A value that is JSON already.
+    void Raw(std::string_view json) {
+        Value();
+        out_ += json;
+    }
 
     std::string Take() { return std::move(out_); }
 

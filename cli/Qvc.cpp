@@ -1,32 +1,27 @@
 #include "cli/Qvc.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <span>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <CLI/CLI.hpp>
 
+#include "base/Text.h"
+#include "cli/Commands.h"
 #include "cli/Json.h"
+#include "cli/QvcFiles.h"
 #include "document/PasswordList.h"
+#include "document/QuietHost.h"
 #include "document/QvaDocument.h"
 #include "document/QvaFile.h"
-#include "document/QuietHost.h"
 #include "document/RuleFileBuilder.h"
 #include "document/RuleFileReader.h"
-#include "base/Text.h"
+#include "platform/Files.h"
 #include "platform/HostShellNamespace.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/Paths.h"
@@ -36,84 +31,6 @@ namespace qv::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
-fs::path PathFromUtf8(const std::string& s) {
-    const std::u8string u8(s.begin(), s.end());
-    return fs::path(u8);
-}
-
-std::string PathToUtf8(const fs::path& p) {
-    const std::u8string u8 = p.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
-// Reads a whole file of at most kMaxQvaFileBytes bytes (the largest of the three kinds); the size is
-// checked before anything is read.
-bool ReadHostFile(const fs::path& path, std::vector<std::uint8_t>& out, std::ostream& err) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size > kMaxQvaFileBytes) {
-        err << "qvc: " << PathToUtf8(path) << ": the file is larger than 64 MB, the largest file qvc reads\n";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        err << "qvc: " << PathToUtf8(path) << ": cannot read the file\n";
-        return false;
-    }
-    return true;
-}
-
-// Creates the file only when nothing of that name exists (a file, a folder or a link planted there
-// is never opened), writes all bytes and flushes them to the disk.
-bool CreateNewHostFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-#ifdef _WIN32
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-#endif
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-#ifdef _WIN32
-        const int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
-#else
-        const ssize_t wrote = ::write(fd, bytes.data() + done, chunk);
-#endif
-        ok = wrote > 0;
-        if (ok) done += static_cast<std::size_t>(wrote);
-    }
-#ifdef _WIN32
-    ok = _commit(fd) == 0 && ok;
-    ok = _close(fd) == 0 && ok;
-#else
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-#endif
-    return ok;
-}
-
-// `target` with an unpredictable suffix.
-fs::path BesideName(const fs::path& target) {
-    fs::path p = target;
-    p += UnpredictableTempName(u"");
-    return p;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // ---- dump ---------------------------------------------------------------------------------------
 
@@ -126,19 +43,10 @@ void Words(JsonWriter& j, const std::vector<std::uint32_t>& words) {
 void Item(JsonWriter& j, const StoredItem& item, bool folder) {
     j.BeginObject();
     j.Key("default");
-    j.BeginArray();
-    j.Number(item.defaultAttr.access);
-    j.Number(item.defaultAttr.visibility);
-    j.EndArray();
+    j.Numbers({item.defaultAttr.access, item.defaultAttr.visibility});
     j.Key("users");
     j.BeginArray();
-    for (const UserAttr& u : item.users) {
-        j.BeginArray();
-        j.Number(u.user);
-        j.Number(u.access);
-        j.Number(u.visibility);
-        j.EndArray();
-    }
+    for (const UserAttr& u : item.users) j.Numbers({u.user, u.access, u.visibility});
     j.EndArray();
     if (item.reserved) {
         j.Key("reserved");
@@ -171,6 +79,9 @@ void Node(JsonWriter& j, const StoredFolderSection& s, std::uint32_t index) {
     j.BeginArray();
     for (std::uint32_t c : n.children) Node(j, s, c);
     j.EndArray();
+    // Children brackets without a record between them (the program writes them for a folder whose
+    // subfolders have no values): import writes them again.
+    if (index != 0 && n.bracketed && n.children.empty()) j.FieldBool("childrenBracketed", true);
     j.EndObject();
 }
 
@@ -406,36 +317,28 @@ std::string DumpQvp(const std::vector<std::uint8_t>& bytes) {
     return j.Take();
 }
 
-int Usage(std::ostream& err, const std::string& problem) {
-    err << "qvc: " << problem << "\n" << QvcUsage();
-    return kExitUsage;
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
-int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> file;
+struct DumpOptions {
+    std::string file;
+    std::string kind;  // empty: from the extension
+};
+
+int Dump(const DumpOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string* file = &o.file;
     std::optional<std::string> kind;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--as") {
-            if (i + 1 >= args.size()) return Usage(err, "--as needs qva, qvd or qvp");
-            kind = Lower(args[++i]);
-            if (*kind != "qva" && *kind != "qvd" && *kind != "qvp")
-                return Usage(err, "--as needs qva, qvd or qvp");
-        } else if (!args[i].empty() && args[i][0] == '-' && args[i] != "-") {
-            return Usage(err, "unknown option " + args[i]);
-        } else if (file) {
-            return Usage(err, "dump takes one file");
-        } else {
-            file = args[i];
-        }
-    }
-    if (!file) return Usage(err, "dump needs a file");
+    if (!o.kind.empty()) kind = o.kind;
     const fs::path path = PathFromUtf8(*file);
     if (!kind) {
         const std::string ext = Lower(PathToUtf8(path.extension()));
         if (ext == ".qva" || ext == ".qvd" || ext == ".qvp")
             kind = ext.substr(1);
         else
-            return Usage(err, "cannot tell the kind of " + *file + " from its name; add --as qva|qvd|qvp");
+            return UsageError(err, "dump",
+                              "cannot tell the kind of " + *file + " from its name; add --as qva|qvd|qvp");
     }
     std::vector<std::uint8_t> bytes;
     if (!ReadHostFile(path, bytes, err)) return kExitFailed;
@@ -557,45 +460,35 @@ bool Publish(MemoryFileSystem& stage, const std::u16string& stageFolder, const f
     return true;
 }
 
-int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlatform& platform) {
-    std::optional<std::string> doc;
-    std::optional<std::string> outDir;
+struct BuildOptions {
+    std::string doc;
+    std::string outDir;
+    std::vector<std::string> maps;
+    std::string masterCode = "0";
+};
+
+int Build(const BuildOptions& o, std::ostream& err, const QvcPlatform& platform) {
+    const std::string* doc = &o.doc;
+    const std::string* outDir = &o.outDir;
     std::uint32_t masterCode = 0;
+    if (!ParseCode(o.masterCode, masterCode))
+        return UsageError(err, "build", "--master-code needs a number from 0 to 4294967295");
     auto host = std::make_unique<HostShellNamespace>();
     bool mapped = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--out" || a == "--map" || a == "--master-code") {
-            if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--out") {
-                outDir = v;
-            } else if (a == "--master-code") {
-                if (!ParseCode(v, masterCode))
-                    return Usage(err, "--master-code needs a number from 0 to 4294967295");
-            } else {
-                if (v.size() < 4 || v[1] != ':' || v[2] != '=' ||
-                    !std::isalpha(static_cast<unsigned char>(v[0])))
-                    return Usage(err, "--map needs X:=HOSTDIR");
-                const fs::path hostDir = PathFromUtf8(v.substr(3));
-                std::error_code ec;
-                if (!fs::is_directory(hostDir, ec)) {
-                    err << "qvc: " << v.substr(3) << " is not a folder\n";
-                    return kExitFailed;
-                }
-                host->Mount(static_cast<char16_t>(v[0]), fs::absolute(hostDir, ec));
-                mapped = true;
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage(err, "unknown option " + a);
-        } else if (doc) {
-            return Usage(err, "build takes one document");
-        } else {
-            doc = a;
-        }
+    for (const std::string& v : o.maps) {
+        if (v.size() < 4 || v[1] != ':' || v[2] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
+            return UsageError(err, "build", "--map needs X:=HOSTDIR");
     }
-    if (!doc) return Usage(err, "build needs a document");
-    if (!outDir) return Usage(err, "build needs --out DIR");
+    for (const std::string& v : o.maps) {
+        const fs::path hostDir = PathFromUtf8(v.substr(3));
+        std::error_code ec;
+        if (!fs::is_directory(hostDir, ec)) {
+            err << "qvc: " << v.substr(3) << " is not a folder\n";
+            return kExitFailed;
+        }
+        host->Mount(static_cast<char16_t>(v[0]), fs::absolute(hostDir, ec));
+        mapped = true;
+    }
 
     std::vector<std::uint8_t> bytes;
     if (!ReadHostFile(PathFromUtf8(*doc), bytes, err)) return kExitFailed;
@@ -647,35 +540,184 @@ int Build(const std::vector<std::string>& args, std::ostream& err, const QvcPlat
 
 }  // namespace
 
+namespace {
+
+// Each command's synopsis and what it does, for `qvc --help`, `qvc COMMAND --help` and the usage
+// that follows a command-line error.
+struct CommandHelp {
+    const char* name;
+    const char* synopsis;
+    const char* text;
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"dump", "qvc dump FILE [--as qva|qvd|qvp]",
+     "Prints a restrictions document (.qva), a rule file (.qvd) or the password-lock\n"
+     "file (.qvp) as JSON. The kind comes from the file's extension unless --as says.\n"},
+    {"build", "qvc build DOC.qva --out DIR [--map X:=HOSTDIR]... [--master-code N]",
+     "Opens the document as the program does and writes every user's rule file and\n"
+     "Quorva.QVP into DIR. --map mounts a host folder as drive X: (a fixed drive without\n"
+     "short names); without --map the Windows build reads the real drives. Stored\n"
+     "folders and files that are gone are skipped and listed on stderr. --master-code\n"
+     "puts the master-password code into Quorva.QVP (default 0: none).\n"},
+    {"diff", "qvc diff OLD.qva NEW.qva [--json]",
+     "Prints what changed between two documents: users, permissions, folders and\n"
+     "files, filters, trusted programs and blocks, in tree order. Exit 0 when they hold\n"
+     "the same restrictions, 1 when they differ, 2 when a file cannot be read.\n"},
+    {"explain", "qvc explain DOC.qva --user NAME PATH [--json]",
+     "Prints PATH's effective access and visibility for the user (or Default) and the\n"
+     "chain that decides them: the node whose value applies, whose value it is, the\n"
+     "ancestor it is inherited from, password locks, the folder listing, the filters\n"
+     "whose masks match PATH and the trusted programs.\n"},
+    {"check",
+     "qvc check DOC.qva [--json] [--windows DIR] [--system DIR] [--profiles DIR]\n"
+     "      [--program-files DIR] [--install DIR] [--working DIR]",
+     "Applies the safety advisor's rules to every user and looks for lock-outs: the\n"
+     "Windows and system folders, the user profiles, AppData and Temp, the program's\n"
+     "installation and working folders made no-access, hidden or empty, directly,\n"
+     "inherited or through a filter. Exit 1 when a finding is an error, 0 otherwise,\n"
+     "2 when the document cannot be read. The folders are those of a standard\n"
+     "installation on C: (qvc.exe: of this machine) unless the options name others.\n"},
+    {"import", "qvc import FILE.json --out DOC.qva",
+     "Writes the document that `qvc dump` printed as FILE.json (or one written by hand\n"
+     "after docs/qva-dump.schema.json). A document of the version the program writes\n"
+     "comes out byte for byte as it was dumped, an older one as the program saves it.\n"
+     "An error names the JSON path and line; DOC.qva is written whole or not at all.\n"},
+};
+
+const CommandHelp* FindCommand(const std::string& name) {
+    for (const CommandHelp& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+std::string Indented(const char* text) {
+    std::string out;
+    for (const char* p = text; *p;) {
+        const char* end = std::strchr(p, '\n');
+        if (!end) end = p + std::strlen(p);
+        out.append("      ").append(p, end).append("\n");
+        p = *end ? end + 1 : end;
+    }
+    return out;
+}
+
+constexpr char kExitCodes[] =
+    "exit codes: 0 done, 1 a file could not be read, was malformed or could not be built,\n"
+    "2 bad usage.\n";
+
+std::string CommandUsage(const CommandHelp& c) {
+    return std::string("usage:\n  ") + c.synopsis + "\n" + Indented(c.text);
+}
+
+}  // namespace
+
+int UsageError(std::ostream& err, const std::string& command, const std::string& problem) {
+    err << "qvc: " << problem << "\n";
+    const CommandHelp* c = FindCommand(command);
+    err << (c ? CommandUsage(*c) : QvcUsage());
+    return kExitUsage;
+}
+
 std::string QvcUsage() {
-    return "usage:\n"
-           "  qvc dump FILE [--as qva|qvd|qvp]\n"
-           "      Prints a restrictions document (.qva), a rule file (.qvd) or the password-lock\n"
-           "      file (.qvp) as JSON. The kind comes from the file's extension unless --as says.\n"
-           "  qvc build DOC.qva --out DIR [--map X:=HOSTDIR]... [--master-code N]\n"
-           "      Opens the document as the program does and writes every user's rule file and\n"
-           "      Quorva.QVP into DIR. --map mounts a host folder as drive X: (a fixed drive without\n"
-           "      short names); without --map the Windows build reads the real drives. Stored\n"
-           "      folders and files that are gone are skipped and listed on stderr. --master-code\n"
-           "      puts the master-password code into Quorva.QVP (default 0: none).\n"
-           "  qvc --help\n"
-           "exit codes: 0 done, 1 a file could not be read, was malformed or could not be built,\n"
-           "2 bad usage.\n";
+    std::string s = "usage:\n";
+    for (const CommandHelp& c : kCommands) s += std::string("  ") + c.synopsis + "\n" + Indented(c.text);
+    return s + "  qvc --help\n  qvc COMMAND --help\n" + kExitCodes;
 }
 
 namespace {
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const QvcPlatform& platform) {
-    if (args.empty()) return Usage(err, "no command");
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    CLI::App app("qvc, the command-line companion", "qvc");
+    app.set_help_flag();  // help is answered below, in the same words as the usage
+    bool help = false;
+    app.add_flag("-h,--help", help);
+    app.require_subcommand(0, 1);
+    const auto subcommand = [&app](const char* name) {
+        CLI::App* sub = app.add_subcommand(name, "");
+        sub->set_help_flag("-h,--help");
+        return sub;
+    };
+
+    DumpOptions dump;
+    CLI::App* dumpCmd = subcommand("dump");
+    dumpCmd->add_option("FILE", dump.file)->required();
+    dumpCmd->add_option("--as", dump.kind)->transform(CLI::IsMember({"qva", "qvd", "qvp"}, CLI::ignore_case));
+
+    BuildOptions build;
+    CLI::App* buildCmd = subcommand("build");
+    buildCmd->add_option("DOC", build.doc)->required();
+    buildCmd->add_option("--out", build.outDir)->required();
+    buildCmd->add_option("--map", build.maps)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    buildCmd->add_option("--master-code", build.masterCode);
+
+    DiffOptions diff;
+    CLI::App* diffCmd = subcommand("diff");
+    diffCmd->add_option("OLD", diff.oldFile)->required();
+    diffCmd->add_option("NEW", diff.newFile)->required();
+    diffCmd->add_flag("--json", diff.json);
+
+    ExplainOptions explain;
+    CLI::App* explainCmd = subcommand("explain");
+    explainCmd->add_option("DOC", explain.doc)->required();
+    explainCmd->add_option("PATH", explain.path)->required();
+    explainCmd->add_option("--user", explain.user)->required();
+    explainCmd->add_flag("--json", explain.json);
+
+    CheckOptions check;
+    check.places = platform.places ? platform.places() : StandardPlaces();
+    CLI::App* checkCmd = subcommand("check");
+    checkCmd->add_option("DOC", check.doc)->required();
+    checkCmd->add_flag("--json", check.json);
+    for (const auto& [name, place] : {std::pair{"--windows", &check.places.windows},
+                                      {"--system", &check.places.system},
+                                      {"--profiles", &check.places.profiles},
+                                      {"--program-files", &check.places.programFiles},
+                                      {"--install", &check.places.installation},
+                                      {"--working", &check.places.working}})
+        checkCmd->add_option_function<std::string>(
+            name, [place = place](const std::string& v) { *place = FromUtf8(v); });
+
+    ImportOptions import;
+    CLI::App* importCmd = subcommand("import");
+    importCmd->add_option("FILE", import.file)->required();
+    importCmd->add_option("--out", import.out)->required();
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    // "help" alone is the same as --help.
+    if (args.size() == 1 && args[0] == "help") reversed = {"--help"};
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        for (CLI::App* sub : app.get_subcommands({})) {
+            if (sub->parsed()) {
+                out << CommandUsage(*FindCommand(sub->get_name())) << kExitCodes;
+                return kExitOk;
+            }
+        }
+        out << QvcUsage();
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        for (CLI::App* sub : app.get_subcommands({}))
+            if (sub->parsed()) return UsageError(err, sub->get_name(), e.what());
+        if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !FindCommand(args[0]))
+            return UsageError(err, "", "unknown command " + args[0]);
+        return UsageError(err, "", e.what());
+    }
+    if (help) {
         out << QvcUsage();
         return kExitOk;
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "dump") return Dump(rest, out, err);
-    if (args[0] == "build") return Build(rest, err, platform);
-    return Usage(err, "unknown command " + args[0]);
+    if (dumpCmd->parsed()) return Dump(dump, out, err);
+    if (buildCmd->parsed()) return Build(build, err, platform);
+    if (diffCmd->parsed()) return Diff(diff, out, err);
+    if (explainCmd->parsed()) return Explain(explain, out, err);
+    if (checkCmd->parsed()) return Check(check, out, err);
+    if (importCmd->parsed()) return Import(import, err);
+    return UsageError(err, "", "no command");
 }
 
 }  // namespace

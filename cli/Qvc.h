@@ -13,9 +13,16 @@
 
 namespace qv::cli {
 
-// What the platform offers beyond the portable core: the real shell namespace (Windows only).
+// The folders that `qvc check` guards against lock-outs; an empty one is not checked.
+struct CheckPlaces {
+    std::u16string windows, system, profiles, programFiles, installation, working;
+};
+
+// What the platform offers beyond the portable core: the real shell namespace and the places of
+// the special folders (Windows only).
 struct QvcPlatform {
     std::function<std::unique_ptr<IShellNamespace>()> realNamespace;
+    std::function<CheckPlaces()> places;
 };
 
 // `args` are the arguments after the program name, in UTF-8. Exit codes: 0 done, 1 a file could

@@ -129,6 +129,7 @@ public:
     }
     void Open() {
         open_.push_back(last_);
+        nodes_[last_].bracketed = true;
         last_ = kNone;
     }
     void Close() {
@@ -196,6 +197,92 @@ QvaFile ParseQvaFile(ArchiveReader& ar) {
         f.blockB = ReadStoredBlock(ar);
     }
     return f;
+}
+
+namespace {
+
+void WriteStoredBlock(ArchiveWriter& ar, const std::optional<std::vector<std::uint8_t>>& block) {
+    const std::size_t size = block ? block->size() : 0;
+    ar.Dword(static_cast<std::uint32_t>(size));
+    if (size) ar.Bytes(block->data(), size);
+}
+
+void WriteStoredPermissions(ArchiveWriter& ar, const std::vector<std::uint32_t>& words, unsigned version) {
+    const std::size_t count = version >= kQvaVersionBlocks ? 10 : 4;
+    for (std::size_t i = 0; i < count; ++i) ar.Dword(i < words.size() ? words[i] : 0);
+    if (version >= kQvaVersionBlocks) ar.Dword(0);  // the record's block, read and dropped
+}
+
+void WriteStoredItem(ArchiveWriter& ar, const StoredItem& item, unsigned version, StoredItemKind kind) {
+    ar.Byte(item.defaultAttr.access);
+    ar.Byte(item.defaultAttr.visibility);
+    for (const UserAttr& u : item.users) {
+        ar.Word(u.user);
+        ar.Byte(u.access);
+        ar.Byte(u.visibility);
+    }
+    ar.Word(0);
+    if (version >= kQvaVersionBlocks) WriteStoredBlock(ar, item.reserved);
+    if (kind == StoredItemKind::Folder) {
+        if (version >= kQvaVersionBlocks) {
+            ar.Dword(item.passwordCode.value_or(0));
+            WriteStoredBlock(ar, item.lockBlock);
+        }
+    } else {
+        WriteStoredBlock(ar, item.filterReserved);
+    }
+}
+
+// Nesting is bounded by the reader (kMaxStoredTreeDepth) or by the caller's input, recursion by
+// the depth of the tree.
+void WriteStoredNode(ArchiveWriter& ar, const StoredFolderSection& s, std::uint32_t index, unsigned version) {
+    const StoredNode& n = s.nodes[index];
+    ar.String(n.name);
+    if (version >= kQvaVersionBlocks) ar.Int32(n.isFile.value_or(false) ? 1 : 0);
+    WriteStoredItem(ar, n.item, version, StoredItemKind::Folder);
+    if (index == 0 || n.bracketed || !n.children.empty()) {
+        ar.String(u"\\");
+        for (std::uint32_t c : n.children) WriteStoredNode(ar, s, c, version);
+        ar.String(u"/");
+    }
+}
+
+}  // namespace
+
+void WriteQvaFile(ArchiveWriter& ar, const QvaFile& f) {
+    const unsigned v = f.header.version;
+    ar.String(f.header.tag);
+    ar.Byte(static_cast<std::uint8_t>(v / 256));
+    ar.Byte(static_cast<std::uint8_t>(v % 256));
+    if (v >= kQvaVersionHeaderBlock) WriteStoredBlock(ar, f.header.block);
+    if (v >= kQvaVersionUser0Permissions)
+        WriteStoredPermissions(ar, f.users.defaultPermissions.value_or(std::vector<std::uint32_t>()), v);
+    ar.Word(static_cast<std::uint16_t>(f.users.users.size()));
+    for (const StoredUser& u : f.users.users) {
+        ar.String(u.name);
+        ar.Word(u.index);
+        WriteStoredPermissions(ar, u.permissions, v);
+    }
+    if (v >= kQvaVersionBlocks) WriteStoredBlock(ar, f.blockA);
+    const StoredFolderSection& s = f.folders;
+    if (v < kQvaVersionBlocks) ar.Dword(s.rootPasswordCode.value_or(0));
+    ar.Int32(s.listKind);
+    if (s.listKind == 2) {
+        if (v >= kQvaVersionBlocks) ar.Bool(s.listOption.value_or(false));
+        for (const std::u16string& p : s.list) ar.String(p);
+        ar.String(u"");
+    }
+    if (s.listKind != 0) WriteStoredBlock(ar, s.extraBlock);
+    if (!s.nodes.empty()) WriteStoredNode(ar, s, 0, v);
+    ar.String(u":");
+    if (v >= kQvaVersionBlocks) {
+        for (const StoredFilter& flt : f.filters.value_or(std::vector<StoredFilter>())) {
+            for (const std::u16string& t : flt.texts) ar.String(t);
+            WriteStoredItem(ar, flt.item, v, StoredItemKind::Filter);
+        }
+        ar.String(u"");
+        WriteStoredBlock(ar, f.blockB);
+    }
 }
 
 }  // namespace qv

@@ -87,6 +87,9 @@ struct StoredNode {
     std::optional<bool> isFile;  // from version 1033
     StoredItem item;
     std::vector<std::uint32_t> children;  // indexes into StoredFolderSection::nodes, in file order
+    // The record's children were bracketed ("\" ... "/"), also when no record came between: the
+    // program brackets the children a node has in the tree even when none of them is written.
+    bool bracketed = false;
 };
 
 struct StoredFolderSection {
@@ -179,5 +182,10 @@ bool WalkStoredTree(ArchiveReader& ar, unsigned version, Visitor& visit) {
 std::vector<StoredFilter> ReadStoredFilters(ArchiveReader& ar, unsigned version);
 // The whole file, for inspection.
 QvaFile ParseQvaFile(ArchiveReader& ar);
+// The inverse of ParseQvaFile: writes the parts in the layout of their header's version, each
+// string in the wide form the program writes, the children of a node bracketed when they are
+// there or `bracketed` says so (always for the root). A file the program wrote comes out byte for
+// byte as it was read.
+void WriteQvaFile(ArchiveWriter& ar, const QvaFile& f);
 
 }  // namespace qv

@@ -104,6 +104,12 @@ public:
     // The file's bytes; empty when it does not fit.
     std::vector<std::uint8_t> Bytes() const;
 
+    // What the file holds for a node of the snapshot: its effective access and visibility for the
+    // user, and whether its folder's listing is filtered for him (its path is in the listing).
+    std::uint8_t EffectiveAccess(std::uint32_t node) const { return access_[node]; }
+    std::uint8_t EffectiveVisibility(std::uint32_t node) const { return visibility_[node]; }
+    bool ListingFiltered(std::uint32_t node) const { return Listed(node); }
+
 private:
     class Sink;
     bool Written(std::uint32_t child, std::uint32_t parent) const;

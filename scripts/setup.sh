@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   # native build and tests
   g++ cmake make perl googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libcli11-dev
   clang libclang-rt-14-dev cppcheck
   # Windows build and the Wine test environment
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine

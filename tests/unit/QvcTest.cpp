@@ -11,46 +11,12 @@
 #include "document/PasswordList.h"
 #include "document/QvaFile.h"
 #include "platform/Paths.h"
-#include "support/DocumentFixture.h"
+#include "support/QvcFixture.h"
 
 namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class QvcTest : public DocumentTestBase {
-protected:
-    QvcTest() {
-        dir = fs::temp_directory_path() /
-              ("qvc-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        trusted.trustedList.clear();
-    }
-    ~QvcTest() override { fs::remove_all(dir); }
-
-    std::string Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const fs::path p = dir / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return p.string();
-    }
-    static std::vector<std::uint8_t> Get(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        return cli::RunQvc(args, out, err);
-    }
-
-    fs::path dir;
-    std::ostringstream out;
-    std::ostringstream err;
-};
 
 TEST_F(QvcTest, DumpsAnEmptyRuleFile) {
     ASSERT_TRUE(builder.BuildRuleFiles());
@@ -171,6 +137,32 @@ TEST_F(QvcTest, BadUsageExits2) {
     }
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("qvc dump FILE [--as qva|qvd|qvp]"), std::string::npos);
+}
+
+TEST_F(QvcTest, EachCommandHasItsHelpAndItsUsageAfterAnError) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string out, err;  // what each stream begins with
+    };
+    const std::string dumpUsage = "usage:\n  qvc dump FILE [--as qva|qvd|qvp]\n";
+    const std::string buildUsage =
+        "usage:\n  qvc build DOC.qva --out DIR [--map X:=HOSTDIR]... [--master-code N]\n";
+    for (const Case& c : std::vector<Case>{
+             {{"dump", "--help"}, 0, dumpUsage, ""},
+             {{"build", "-h"}, 0, buildUsage, ""},
+             {{"help"}, 0, "usage:\n  qvc dump", ""},
+             {{"frob"}, 2, "", "qvc: unknown command frob\nusage:\n  qvc dump"},
+             {{"dump"}, 2, "", "qvc: FILE is required\n" + dumpUsage},
+             {{"build", "a.qva"}, 2, "", "qvc: --out is required\n" + buildUsage},
+             {{"dump", "a.qva", "--as", "txt"}, 2, "", "qvc: --as: txt not in {qva,qvd,qvp}\n" + dumpUsage},
+         }) {
+        EXPECT_EQ(Run(c.args), c.exit) << c.args[0];
+        EXPECT_EQ(out.str().substr(0, c.out.size()), c.out) << c.args[0];
+        EXPECT_EQ(err.str().substr(0, c.err.size()), c.err) << c.args[0];
+        EXPECT_TRUE(!c.out.empty() || out.str().empty()) << out.str();
+        EXPECT_TRUE(!c.err.empty() || err.str().empty()) << err.str();
+    }
 }
 
 TEST_F(QvcTest, MalformedFileExits1WithOneLineAndTheOffset) {

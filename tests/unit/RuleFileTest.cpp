@@ -168,6 +168,33 @@ TEST_F(RuleFileTest, EmptyFolderIsListedAndItsChildrenInheritHidden) {
     EXPECT_EQ(data.level->mixed, 0);
 }
 
+TEST_F(RuleFileTest, EncoderTellsEachNodesEffectiveValuesAndListing) {
+    users.AppendUser(u"bob", 1, {});
+    Node(u"C:\\Data").Item().SetUserAttr(0, AccessReadOnly, VisibilityEmpty);
+    Node(u"C:\\Data\\Reports").Item().SetUserAttr(1, AccessNone, 0);
+    Node(u"C:\\Data\\Private").Item().SetUserAttr(1, 0, VisibilityVisible);
+    const RuleSnapshot snapshot(tree, filters, trusted);
+    // Pre-order: the computer, C:, Data, then its children in tree order (Private, Reports).
+    ASSERT_EQ(snapshot.Nodes().size(), 5u);
+    EXPECT_EQ(snapshot.Nodes()[3].name, u"PRIVATE");
+    struct Row {
+        std::uint16_t user;
+        std::uint32_t node;
+        std::uint8_t access, visibility;
+        bool listed;
+    };
+    for (const Row& r :
+         {Row{0, 0, AccessFull, VisibilityVisible, false}, Row{0, 2, AccessReadOnly, VisibilityEmpty, true},
+          Row{0, 3, AccessReadOnly, VisibilityHidden, false},
+          Row{1, 3, AccessReadOnly, VisibilityVisible, false}, Row{1, 4, AccessNone, VisibilityHidden, false},
+          Row{1, 2, AccessReadOnly, VisibilityEmpty, true}}) {
+        const RuleFileEncoder enc(snapshot, r.user, QV_RESTRICTIONS{});
+        EXPECT_EQ(enc.EffectiveAccess(r.node), r.access) << r.user << " " << r.node;
+        EXPECT_EQ(enc.EffectiveVisibility(r.node), r.visibility) << r.user << " " << r.node;
+        EXPECT_EQ(enc.ListingFiltered(r.node), r.listed) << r.user << " " << r.node;
+    }
+}
+
 TEST_F(RuleFileTest, ListingPutsDescendantsFirst) {
     Node(u"C:\\Data").Item().SetUserAttr(0, 0, VisibilityHidden);
     Node(u"C:\\Data\\Private").Item().SetUserAttr(0, 0, VisibilityHidden);

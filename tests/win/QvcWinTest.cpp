@@ -300,5 +300,57 @@ TEST_F(QvcExeTest, ABuildThatCannotReplaceALockedFilePutsBackTheEarlierOnes) {
     EXPECT_EQ(Snapshot(kOut), before);
 }
 
+// The review commands as qvc.exe runs them: its usage and help, a dump imported back and compared,
+// explain on the document, and check with the special folders of this machine.
+TEST_F(QvcExeTest, ReviewCommandsRunWithTheMachinesFolders) {
+    QvcRun run = RunQvc({L"--help"});
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_NE(run.out.find("qvc check DOC.qva"), std::string::npos) << run.out;
+    run = RunQvc({L"diff", DocPath()});
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.err.rfind("qvc: NEW is required\nusage:\n  qvc diff OLD.qva NEW.qva [--json]\n", 0), 0u)
+        << run.err;
+
+    // dump, import, diff: the same document.
+    run = RunQvc({L"dump", DocPath()});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    MakeFile(kRoot / L"doc.json", run.out);
+    const std::wstring copy = (kRoot / L"copy.qva").wstring();
+    run = RunQvc({L"import", (kRoot / L"doc.json").wstring(), L"--out", copy});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(ReadBytes(copy), qva);
+    run = RunQvc({L"diff", DocPath(), copy});
+    EXPECT_EQ(run.exitCode, 0u) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+
+    run = RunQvc({L"explain", DocPath(), L"--user", L"bob", L"C:\\QvcWineTest\\Data\\Sub\\Notes.txt"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_NE(run.out.find(
+                  "access: no access, from C:\\QvcWineTest\\Data\\Sub\\Notes.txt: the Default entry's value "
+                  "no access\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("password lock: C:\\QvcWineTest\\Data\n"), std::string::npos) << run.out;
+
+    // A document that hides this machine's Windows folder for bob is refused by check.
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    Document doc;
+    ASSERT_TRUE(doc.users.AppendUser(u"bob", 1, {}));
+    FolderNode* node = doc.tree.FindNode(std::u16string(reinterpret_cast<const char16_t*>(windows)), true);
+    ASSERT_NE(node, nullptr);
+    node->Item().SetUserAttr(1, 0, VisibilityHidden);
+    WriteBytes(kRoot / L"hide.qva", doc.Write());
+    run = RunQvc({L"check", (kRoot / L"hide.qva").wstring()});
+    EXPECT_EQ(run.exitCode, 1u) << run.out << run.err;
+    EXPECT_NE(
+        run.out.find("error: bob: " + ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(windows))) +
+                     " (the Windows folder): hidden: bob's own value [lock-out]\n"),
+        std::string::npos)
+        << run.out;
+    run = RunQvc({L"check", DocPath()});
+    EXPECT_EQ(run.exitCode, 0u) << run.out << run.err;
+}
+
 }  // namespace
 }  // namespace qv
