@@ -55,7 +55,9 @@ protected:
         return *commands;
     }
     struct NoPassword : IUnlockingPasswordPrompt {
-        bool AskUnlockingPassword(const std::u16string&, std::uint32_t&, bool&) override { return false; }
+        bool AskUnlockingPassword(std::uintptr_t, const std::u16string&, std::uint32_t&, bool&) override {
+            return false;
+        }
     } password;
     struct NoPickers : ISpecialFolderPicker, IFilePicker {
         bool PickSpecialFolder(int&, std::u16string&) override { return false; }
