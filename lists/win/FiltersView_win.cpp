@@ -156,6 +156,13 @@ void CAdminViewFilters::Freeze(bool frozen) {
     if (!frozen) InvalidateRect(list_, nullptr, TRUE);
 }
 
+void CAdminViewFilters::ShowWait(bool on) {
+    if (on)
+        waits_.push_back(std::make_unique<WaitCursor>());
+    else if (!waits_.empty())
+        waits_.pop_back();
+}
+
 HMENU CAdminViewFilters::BuildContextMenu(bool full) {
     const std::optional<std::size_t> selected = model_.SelectedFilter();
     if (!selected) return nullptr;
