@@ -5,40 +5,48 @@ namespace qv {
 
 namespace {
 
-// The check boxes that show one option bit each, in the order of the pages. Two boxes are not
-// here: "Enable protection at Windows startup" shows the driver's registration, and the shortcut-menu
-// box also needs the commands installed and is stored only when changed.
+using F = SettingsDialogFields;
+using Src = SettingsBoxSource;
+
+// The safe-mode box and the screen-saver box are not fields of their own and are not here.
 constexpr SettingsBit kSettingsBits[] = {
     // Protection
-    {&SettingsDialogFields::removableDrives, OptionSet::App, AppOpt::RemovableDrives, false},
-    {&SettingsDialogFields::enablePermissions, OptionSet::App, AppOpt::PermissionsOff, true},
-    {&SettingsDialogFields::protectFromTaskManager, OptionSet::Shell, ShellOpt::ProtectFromTaskManager,
+    {0, IDC_ENABLE_AT_STARTUP, &F::enableAtWindowsStartup, OptionSet::App, AppOpt::EnableAtWindowsStartup,
+     false, Src::Registration},
+    {0, IDC_REMOVABLE_DRIVES, &F::removableDrives, OptionSet::App, AppOpt::RemovableDrives, false},
+    {0, IDC_ENABLE_PERMISSIONS, &F::enablePermissions, OptionSet::App, AppOpt::PermissionsOff, true},
+    {0, IDC_PROTECT_DRIVER, &F::protectFromTaskManager, OptionSet::Shell, ShellOpt::ProtectFromTaskManager,
      false},
-    {&SettingsDialogFields::protectPasswordPrompts, OptionSet::Shell, ShellOpt::PromptsNotProtected, true},
+    {0, IDC_PROTECT_PROMPTS, &F::protectPasswordPrompts, OptionSet::Shell, ShellOpt::PromptsNotProtected,
+     true},
+    {0, IDC_SHELL_MENU, &F::shellMenuCommands, OptionSet::Shell, ShellOpt::ShellMenuCommands, false,
+     Src::ShellMenu},
     // Options
-    {&SettingsDialogFields::noPasswordPrompts, OptionSet::Shell, ShellOpt::NoPasswordPrompts, false},
-    {&SettingsDialogFields::noPasswordWhenLocking, OptionSet::Shell, ShellOpt::NoPasswordWhenLocking, false},
-    {&SettingsDialogFields::cleanHistoryLists, OptionSet::Shell, ShellOpt::CleanHistoryLists, false},
-    {&SettingsDialogFields::noOpeningNoAccessFolders, OptionSet::Shell, ShellOpt::NoOpeningNoAccessFolders,
+    {1, IDC_NO_PASSWORD_PROMPTS, &F::noPasswordPrompts, OptionSet::Shell, ShellOpt::NoPasswordPrompts, false},
+    {1, IDC_NO_ASK_WHEN_LOCKING, &F::noPasswordWhenLocking, OptionSet::Shell, ShellOpt::NoPasswordWhenLocking,
      false},
-    {&SettingsDialogFields::unlockForAllUsers, OptionSet::Shell, ShellOpt::UnlockForAllUsers, false},
-    {&SettingsDialogFields::rememberPassword, OptionSet::Shell, ShellOpt::RememberPassword, false},
-    {&SettingsDialogFields::autoLockOnClose, OptionSet::Shell, ShellOpt::AutoLockOnClose, false},
-    {&SettingsDialogFields::promptToLockOnClose, OptionSet::Shell, ShellOpt::PromptToLockOnClose, false},
+    {1, IDC_CLEAN_HISTORY, &F::cleanHistoryLists, OptionSet::Shell, ShellOpt::CleanHistoryLists, false},
+    {1, IDC_NO_OPEN_NO_ACCESS, &F::noOpeningNoAccessFolders, OptionSet::Shell,
+     ShellOpt::NoOpeningNoAccessFolders, false},
+    {1, IDC_UNLOCK_ALL_USERS, &F::unlockForAllUsers, OptionSet::Shell, ShellOpt::UnlockForAllUsers, false},
+    {1, IDC_REMEMBER_PASSWORD, &F::rememberPassword, OptionSet::Shell, ShellOpt::RememberPassword, false},
+    {1, IDC_AUTO_LOCK, &F::autoLockOnClose, OptionSet::Shell, ShellOpt::AutoLockOnClose, false},
+    {1, IDC_PROMPT_TO_LOCK, &F::promptToLockOnClose, OptionSet::Shell, ShellOpt::PromptToLockOnClose, false},
     // Hot key
-    {&SettingsDialogFields::useHotKey, OptionSet::Shell, ShellOpt::HotKey, false},
+    {2, IDC_USE_HOT_KEY, &F::useHotKey, OptionSet::Shell, ShellOpt::HotKey, false},
     // Taskbar icon
-    {&SettingsDialogFields::taskbarIcon, OptionSet::Shell, ShellOpt::TaskbarIcon, false},
-    {&SettingsDialogFields::flashIconWhenOff, OptionSet::Shell, ShellOpt::FlashIconWhenOff, false},
-    {&SettingsDialogFields::hideIconWhenOn, OptionSet::Shell, ShellOpt::HideIconWhenOn, false},
-    {&SettingsDialogFields::lowColorIcon, OptionSet::Shell, ShellOpt::LowColorIcon, false},
-    {&SettingsDialogFields::iconMenuOpen, OptionSet::Shell, ShellOpt::IconMenuOpen, false},
-    {&SettingsDialogFields::iconMenuClose, OptionSet::Shell, ShellOpt::IconMenuClose, false},
+    {3, IDC_TASKBAR_ICON, &F::taskbarIcon, OptionSet::Shell, ShellOpt::TaskbarIcon, false},
+    {3, IDC_TASKBAR_FLASH, &F::flashIconWhenOff, OptionSet::Shell, ShellOpt::FlashIconWhenOff, false},
+    {3, IDC_TASKBAR_HIDE, &F::hideIconWhenOn, OptionSet::Shell, ShellOpt::HideIconWhenOn, false},
+    {3, IDC_TASKBAR_LOW_COLOR, &F::lowColorIcon, OptionSet::Shell, ShellOpt::LowColorIcon, false},
+    {3, IDC_TASKBAR_OPEN, &F::iconMenuOpen, OptionSet::Shell, ShellOpt::IconMenuOpen, false},
+    {3, IDC_TASKBAR_CLOSE, &F::iconMenuClose, OptionSet::Shell, ShellOpt::IconMenuClose, false},
     // Misc
-    {&SettingsDialogFields::showSplash, OptionSet::App, AppOpt::ShowSplash, false},
-    {&SettingsDialogFields::fullPathInTitle, OptionSet::App, AppOpt::FullPathInTitle, false},
-    {&SettingsDialogFields::presetSystemFolders, OptionSet::App, AppOpt::NoPresetSystemFolders, true},
-    {&SettingsDialogFields::expandAtStartup, OptionSet::App, AppOpt::ExpandAtStartup, false},
+    {4, IDC_SPLASH, &F::showSplash, OptionSet::App, AppOpt::ShowSplash, false},
+    {4, IDC_FULL_PATH, &F::fullPathInTitle, OptionSet::App, AppOpt::FullPathInTitle, false},
+    {4, IDC_PRESET_SYSTEM, &F::presetSystemFolders, OptionSet::App, AppOpt::NoPresetSystemFolders, true},
+    {4, IDC_EXPAND_AT_STARTUP, &F::expandAtStartup, OptionSet::App, AppOpt::ExpandAtStartup, false},
+    {4, IDC_CHECK_UPDATES, &F::updateCheck, OptionSet::App, 0, false, Src::UpdateCheck},
 };
 
 CSOptsLoader& SetOf(AppOpts& opts, OptionSet set) {
@@ -49,14 +57,17 @@ const CSOptsLoader& SetOf(const AppOpts& opts, OptionSet set) {
 }
 
 void StoreFields(const SettingsDialogFields& f, AppOpts& opts) {
-    for (const SettingsBit& b : kSettingsBits) SetOf(opts, b.set).Set(b.bit, f.*b.field != b.inverted);
+    for (const SettingsBit& b : kSettingsBits) {
+        if (b.source == Src::UpdateCheck)
+            opts.updateCheck = f.*b.field;
+        else if (b.source != Src::ShellMenu)
+            SetOf(opts, b.set).Set(b.bit, f.*b.field != b.inverted);
+    }
     opts.settingsPage = f.page;
-    opts.appOptions.Set(AppOpt::EnableAtWindowsStartup, f.enableAtWindowsStartup);
     opts.screenSaverReenable = f.screenSaverReenable;
     opts.passwordMemory = f.passwordMemory;
     opts.hotKeyVk = f.hotKeyVk;
     opts.hotKeyModifiers = f.hotKeyModifiers;
-    opts.updateCheck = f.updateCheck;
     opts.updateFrequency = f.updateFrequency;
 }
 
@@ -69,16 +80,29 @@ std::span<const SettingsBit> SettingsBits() {
 SettingsDialogFields FillSettingsFields(const AppOpts& opts, IDriverRegistration& driver,
                                         ISettingsCommandHost& host) {
     SettingsDialogFields f;
-    for (const SettingsBit& b : kSettingsBits) f.*b.field = SetOf(opts, b.set).IsOn(b.bit) != b.inverted;
+    for (const SettingsBit& b : kSettingsBits) {
+        const bool bit = SetOf(opts, b.set).IsOn(b.bit) != b.inverted;
+        switch (b.source) {
+            case Src::Bit:
+                f.*b.field = bit;
+                break;
+            case Src::Registration:
+                // The real registration, not the bit: the two disagree when something else changed it.
+                f.*b.field = driver.IsRegisteredDriverAndMonitor();
+                break;
+            case Src::ShellMenu:
+                f.*b.field = bit && host.ShellMenuInstalled();
+                break;
+            case Src::UpdateCheck:
+                f.*b.field = opts.updateCheck;
+                break;
+        }
+    }
     f.page = opts.settingsPage;
-    // The real registration, not bit 0x20: the two disagree when something else changed it.
-    f.enableAtWindowsStartup = driver.IsRegisteredDriverAndMonitor();
     f.screenSaverReenable = opts.screenSaverReenable;
-    f.shellMenuCommands = opts.shellOptions.IsOn(ShellOpt::ShellMenuCommands) && host.ShellMenuInstalled();
     f.passwordMemory = opts.passwordMemory;
     f.hotKeyVk = opts.hotKeyVk;
     f.hotKeyModifiers = opts.hotKeyModifiers;
-    f.updateCheck = opts.updateCheck;
     f.updateFrequency = opts.updateFrequency;
     return f;
 }

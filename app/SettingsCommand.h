@@ -56,14 +56,27 @@ struct SettingsDialogFields {
 // Which option set a check box's bit is in.
 enum class OptionSet { App, Shell };
 
-// A check box that shows one option bit: checked when the bit is set, or when it is clear for an
-// inverted box. One table serves both directions, filling the fields and storing them.
+// Where a check box's value comes from besides its bit.
+enum class SettingsBoxSource {
+    Bit,           // the bit alone
+    Registration,  // shown: the driver's real registration; stored: the bit
+    ShellMenu,     // shown: the bit and the commands installed; stored by the command, only when changed
+    UpdateCheck,   // the options' own update-check value, no bit
+};
+
+// A check box of the dialog's pages: its page and control, the field that holds it, and the option
+// bit it shows (checked when the bit is set, or when it is clear for an inverted box). One table
+// serves every direction: control to field in the dialog, field to bit in the command.
 struct SettingsBit {
+    std::uint32_t page;  // Protection 0, Options 1, Hot key 2, Taskbar icon 3, Misc 4
+    int control;
     bool SettingsDialogFields::*field;
     OptionSet set;
     std::uint32_t bit;
     bool inverted;
+    SettingsBoxSource source = SettingsBoxSource::Bit;
 };
+// Every check box that shows a field, in the order of the pages.
 std::span<const SettingsBit> SettingsBits();
 
 class ISettingsDialog {

@@ -5,37 +5,6 @@
 namespace qv {
 namespace {
 
-using F = SettingsDialogFields;
-
-constexpr SettingsCheck kProtection[] = {
-    {IDC_ENABLE_AT_STARTUP, &F::enableAtWindowsStartup}, {IDC_REMOVABLE_DRIVES, &F::removableDrives},
-    {IDC_ENABLE_PERMISSIONS, &F::enablePermissions},     {IDC_PROTECT_DRIVER, &F::protectFromTaskManager},
-    {IDC_PROTECT_PROMPTS, &F::protectPasswordPrompts},   {IDC_SHELL_MENU, &F::shellMenuCommands},
-};
-constexpr SettingsCheck kOptions[] = {
-    {IDC_NO_PASSWORD_PROMPTS, &F::noPasswordPrompts},
-    {IDC_NO_ASK_WHEN_LOCKING, &F::noPasswordWhenLocking},
-    {IDC_CLEAN_HISTORY, &F::cleanHistoryLists},
-    {IDC_NO_OPEN_NO_ACCESS, &F::noOpeningNoAccessFolders},
-    {IDC_UNLOCK_ALL_USERS, &F::unlockForAllUsers},
-    {IDC_REMEMBER_PASSWORD, &F::rememberPassword},
-    {IDC_AUTO_LOCK, &F::autoLockOnClose},
-    {IDC_PROMPT_TO_LOCK, &F::promptToLockOnClose},
-};
-constexpr SettingsCheck kHotKey[] = {{IDC_USE_HOT_KEY, &F::useHotKey}};
-constexpr SettingsCheck kTaskbar[] = {
-    {IDC_TASKBAR_ICON, &F::taskbarIcon},    {IDC_TASKBAR_FLASH, &F::flashIconWhenOff},
-    {IDC_TASKBAR_HIDE, &F::hideIconWhenOn}, {IDC_TASKBAR_LOW_COLOR, &F::lowColorIcon},
-    {IDC_TASKBAR_OPEN, &F::iconMenuOpen},   {IDC_TASKBAR_CLOSE, &F::iconMenuClose},
-};
-constexpr SettingsCheck kMisc[] = {
-    {IDC_SPLASH, &F::showSplash},
-    {IDC_FULL_PATH, &F::fullPathInTitle},
-    {IDC_PRESET_SYSTEM, &F::presetSystemFolders},
-    {IDC_EXPAND_AT_STARTUP, &F::expandAtStartup},
-    {IDC_CHECK_UPDATES, &F::updateCheck},
-};
-
 constexpr SettingsEnableRule kRules[] = {
     {IDC_ENABLE_AT_STARTUP,
      {IDC_SCREENSAVER, IDC_SCREENSAVER_SECS, IDC_SCREENSAVER_SPIN, IDC_SCREENSAVER_LABEL}},
@@ -49,21 +18,11 @@ constexpr SettingsEnableRule kRules[] = {
 
 }  // namespace
 
-std::span<const SettingsCheck> SettingsChecks(SettingsPage page) {
-    switch (page) {
-        case PageProtection:
-            return kProtection;
-        case PageOptions:
-            return kOptions;
-        case PageHotKey:
-            return kHotKey;
-        case PageTaskbarIcon:
-            return kTaskbar;
-        case PageMisc:
-            return kMisc;
-        default:
-            return {};
-    }
+std::vector<SettingsCheck> SettingsChecks(SettingsPage page) {
+    std::vector<SettingsCheck> checks;
+    for (const SettingsBit& b : SettingsBits())
+        if (b.page == static_cast<std::uint32_t>(page)) checks.push_back({b.control, b.field});
+    return checks;
 }
 
 std::span<const SettingsEnableRule> SettingsEnableRules() {

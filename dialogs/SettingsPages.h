@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "app/SettingsCommand.h"
 
@@ -24,9 +25,8 @@ struct SettingsCheck {
     bool SettingsDialogFields::*field;
 };
 
-// The check boxes of a page, in the page's order. The safe-mode box (1295) and the screen-saver
-// box (3011) are not fields of their own and are not listed.
-std::span<const SettingsCheck> SettingsChecks(SettingsPage page);
+// The check boxes of a page, in the page's order, from the command's table of check boxes.
+std::vector<SettingsCheck> SettingsChecks(SettingsPage page);
 
 // The screen-saver value: seconds while the option is on, their bitwise complement while it is off.
 struct ScreenSaverShown {

@@ -280,7 +280,9 @@ bool FilterList::MoveFilter(bool down) {
 
 bool FilterList::ResetList() {
     if (s_.prompts.Msg(MbYesNo | MbIconExclamation, IDP_FILTER_RESET_LIST) != IdYes) return false;
+    if (view_) view_->ShowWait(true);
     LoadDefaultFilters(false);
+    if (view_) view_->ShowWait(false);
     return true;
 }
 

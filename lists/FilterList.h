@@ -75,6 +75,8 @@ public:
     virtual void FinishLabelEdit() = 0;
     // Drawing frozen while rows move.
     virtual void Freeze(bool frozen) = 0;
+    // The wait cursor on (nests) and off again, while the list is rebuilt.
+    virtual void ShowWait(bool on) = 0;
 };
 
 class IFilterDialogs {

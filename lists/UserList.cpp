@@ -117,6 +117,13 @@ bool UserList::ModifyUserList(IUserListEditor& editor) {
         if (item.reference) m = std::max<std::size_t>(m, item.reference->index);
     if (m + keptCount > 0xFFFF) return false;  // beyond what 16-bit indexes can number
 
+    // From here to the end the edit runs through every node and filter: the wait cursor shows.
+    struct Wait {
+        IUserListEditor& editor;
+        explicit Wait(IUserListEditor& e) : editor(e) { editor.ShowWait(true); }
+        ~Wait() { editor.ShowWait(false); }
+    } wait(editor);
+
     // Remove: users no output item refers to lose their values everywhere first.
     std::map<const UserRecord*, std::unique_ptr<UserRecord>> held;
     for (std::size_t k = 1; k < users_.size(); ++k) {

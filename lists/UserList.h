@@ -52,6 +52,8 @@ class IUserListEditor {
 public:
     virtual ~IUserListEditor() = default;
     virtual bool Edit(const std::vector<UserMgrItem>& input, std::vector<UserMgrItem>& output) = 0;
+    // The wait cursor on and off again, while the confirmed list is applied.
+    virtual void ShowWait(bool on) = 0;
 };
 
 // The Copy User Attributes dialog's data (also the Copy Permissions dialog). The caller fills it,

@@ -89,7 +89,7 @@ const WizardRadio* FindWizardRadio(AttrKind which, unsigned control) {
     return nullptr;
 }
 
-std::vector<std::u16string> FolderHistory::Load() const {
+std::vector<std::u16string> CSHistCB::Load() const {
     std::vector<std::u16string> entries;
     for (std::size_t i = 0; i < kMaxEntries; ++i) {
         std::u16string entry = profile_.GetString(name_, u"Item" + ToU16(static_cast<std::int64_t>(i)), u"");
@@ -100,7 +100,7 @@ std::vector<std::u16string> FolderHistory::Load() const {
     return entries;
 }
 
-void FolderHistory::Add(const std::u16string& path) {
+void CSHistCB::Add(const std::u16string& path) {
     if (path.empty()) return;
     std::vector<std::u16string> entries = Load();
     std::erase_if(entries, [&path](const std::u16string& e) { return EqualsNoCase(e, path); });

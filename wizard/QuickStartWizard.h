@@ -96,10 +96,10 @@ const WizardRadio* FindWizardRadio(AttrKind which, unsigned control);
 
 // The history of the folder combo box, kept in the profile under its name: newest first, no
 // entry twice (case ignored), at most kMaxEntries.
-class FolderHistory {
+class CSHistCB {
 public:
     static constexpr std::size_t kMaxEntries = 16;
-    FolderHistory(IProfile& profile, std::u16string name) : profile_(profile), name_(std::move(name)) {}
+    CSHistCB(IProfile& profile, std::u16string name) : profile_(profile), name_(std::move(name)) {}
     std::vector<std::u16string> Load() const;
     void Add(const std::u16string& path);
 
@@ -117,7 +117,7 @@ public:
     const std::u16string& FolderPath() const { return path_; }
     FolderNode* Folder() const { return node_; }
     bool PasswordMethod() const { return passwordMethod_; }
-    FolderHistory& History() { return history_; }
+    CSHistCB& History() { return history_; }
 
     // The Welcome page is created: the folders view is shown and the shared state reset.
     void Start();
@@ -166,7 +166,7 @@ public:
 
 private:
     IWizardHost& host_;
-    FolderHistory history_;
+    CSHistCB history_;
     std::u16string path_;
     FolderNode* node_ = nullptr;
     bool passwordMethod_ = false;

@@ -18,13 +18,14 @@ struct PermList {
     std::vector<std::uint32_t> masks;
     std::vector<std::u16string> texts;
     std::vector<int> icons;
-    CheckListCtrl ctl;
+    CCheckListCtrl ctl;
 };
 
-// One page of check lists over the dialog's records: it shows the records of its user.
-class PermPage : public TabPage {
+// A page of check lists over the dialog's records: it shows the records of the user the fields
+// show. The Common, Advanced and Internet Explorer pages are this class, one list each.
+class PP_PermBase : public TabPage {
 public:
-    PermPage(unsigned templateId, std::u16string title, PermissionsFields& fields, HIMAGELIST icons)
+    PP_PermBase(unsigned templateId, std::u16string title, PermissionsFields& fields, HIMAGELIST icons)
         : TabPage(templateId, std::move(title)), f_(fields), icons_(icons) {}
 
     PermList& AddList(int control, unsigned group) {
@@ -59,11 +60,6 @@ protected:
             for (std::size_t i = 0; i < l->texts.size(); ++i)
                 l->ctl.AddRow(l->texts[i], i < l->icons.size() ? l->icons[i] : -1);
         }
-        // The program runs on the NT family only: no formatting list to show. It is filled, loaded
-        // and stored all the same.
-        for (int id : {IDC_DRIVES_FORMAT, IDC_DRIVES_FORMAT_LABEL})
-            if (HWND h = GetDlgItem(hwnd_, id); h && GetDlgItem(hwnd_, IDC_DRIVES_BROWSE))
-                ShowWindow(h, SW_HIDE);
         Load();
         return true;
     }
@@ -98,14 +94,43 @@ private:
     std::vector<std::unique_ptr<PermList>> lists_;
 };
 
-class PermissionsDlg : public TabDlg {
+// The Drives page: browsing for every drive, formatting for the fixed disks.
+class PP_Drvs : public PP_PermBase {
 public:
-    PermissionsDlg(HWND owner, PermissionsFields& f, IPrompts& prompts, std::vector<PermPage*> pages)
-        : TabDlg(IDD_PERMISSIONS, IDC_TABS, owner, IDI_PERMISSIONS),
+    PP_Drvs(PermissionsFields& fields, HIMAGELIST driveIcons)
+        : PP_PermBase(IDD_PP_DRIVES, u"", fields, driveIcons) {
+        PermList& browse = AddList(IDC_DRIVES_BROWSE, PermGroupDriveBrowse);
+        PermList& format = AddList(IDC_DRIVES_FORMAT, PermGroupDriveFormat);
+        for (const DriveRow& d : fields.drives) {
+            for (PermList* l : {&browse, &format}) {
+                if (!DriveShownIn(d, l->group)) continue;
+                l->masks.push_back(d.mask);
+                l->texts.push_back(d.name);
+                l->icons.push_back(d.icon);
+            }
+        }
+    }
+
+protected:
+    bool OnInitDialog() override {
+        PP_PermBase::OnInitDialog();
+        // The program runs on the NT family only: no formatting list to show. It is filled, loaded
+        // and stored all the same.
+        for (int id : {IDC_DRIVES_FORMAT, IDC_DRIVES_FORMAT_LABEL})
+            ShowWindow(GetDlgItem(hwnd_, id), SW_HIDE);
+        return true;
+    }
+};
+
+// The Permissions dialog: the user list, Copy Permissions, and the four pages.
+class DlgRestrictions : public CTabDlg {
+public:
+    DlgRestrictions(HWND owner, PermissionsFields& f, IPrompts& prompts, std::vector<PP_PermBase*> pages)
+        : CTabDlg(IDD_PERMISSIONS, IDC_TABS, owner, IDI_PERMISSIONS),
           f_(f),
           prompts_(prompts),
           pages_(std::move(pages)) {
-        for (PermPage* p : pages_) AddPage(*p);
+        for (PP_PermBase* p : pages_) AddPage(*p);
     }
 
 protected:
@@ -113,14 +138,14 @@ protected:
         for (const auto& name : f_.userNames)
             SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(name)));
         SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_SETCURSEL, f_.shownUser, 0);
-        return TabDlg::OnInitDialog();
+        return CTabDlg::OnInitDialog();
     }
     bool OnCommand(unsigned id, unsigned code, HWND) override {
         if (id == IDC_USER_LIST && code == CBN_SELCHANGE) {
             const auto line = SendDlgItemMessageW(hwnd_, IDC_USER_LIST, CB_GETCURSEL, 0, 0);
-            for (PermPage* p : pages_) p->Store();
+            for (PP_PermBase* p : pages_) p->Store();
             ShowPermissionsOf(f_, line);
-            for (PermPage* p : pages_) p->Load();
+            for (PP_PermBase* p : pages_) p->Load();
             return true;
         }
         if (id == IDC_COPY_PERMISSIONS && code == BN_CLICKED) {
@@ -135,14 +160,14 @@ private:
     void CopyPermissions() {
         DlgCopyUserModel model(f_.userNames, f_.shownUser, f_.shownUser, true);
         if (!RunCopyUserDialog(hwnd_, prompts_, model)) return;
-        for (PermPage* p : pages_) p->Store();
+        for (PP_PermBase* p : pages_) p->Store();
         qv::CopyPermissions(f_, model.from, model.to);
-        for (PermPage* p : pages_) p->Load();
+        for (PP_PermBase* p : pages_) p->Load();
     }
 
     PermissionsFields& f_;
     IPrompts& prompts_;
-    std::vector<PermPage*> pages_;
+    std::vector<PP_PermBase*> pages_;
 };
 
 }  // namespace
@@ -150,10 +175,10 @@ private:
 bool RunPermissionsDialog(HWND owner, PermissionsFields& fields, IPrompts& prompts, HIMAGELIST driveIcons) {
     PermissionsFields working = fields;
     if (working.records.empty() || working.shownUser >= working.records.size()) return false;
-    std::vector<std::unique_ptr<PermPage>> pages;
+    std::vector<std::unique_ptr<PP_PermBase>> pages;
     for (const PermissionPageSpec& spec : PermissionPages()) {
-        pages.push_back(std::make_unique<PermPage>(IDD_PP_PERMISSIONS, prompts.Strings().Get(spec.titleId),
-                                                   working, nullptr));
+        pages.push_back(std::make_unique<PP_PermBase>(IDD_PP_PERMISSIONS, prompts.Strings().Get(spec.titleId),
+                                                      working, nullptr));
         PermList& l = pages.back()->AddList(IDC_CHECK_LIST, spec.group);
         for (const PermissionRow& row : spec.rows) {
             l.masks.push_back(row.mask);
@@ -161,20 +186,10 @@ bool RunPermissionsDialog(HWND owner, PermissionsFields& fields, IPrompts& promp
         }
     }
     // Drives, after the three check-list pages.
-    pages.push_back(std::make_unique<PermPage>(IDD_PP_DRIVES, u"", working, driveIcons));
-    PermList& browse = pages.back()->AddList(IDC_DRIVES_BROWSE, PermGroupDriveBrowse);
-    PermList& format = pages.back()->AddList(IDC_DRIVES_FORMAT, PermGroupDriveFormat);
-    for (const DriveRow& d : working.drives) {
-        for (PermList* l : {&browse, &format}) {
-            if (!DriveShownIn(d, l->group)) continue;
-            l->masks.push_back(d.mask);
-            l->texts.push_back(d.name);
-            l->icons.push_back(d.icon);
-        }
-    }
-    std::vector<PermPage*> raw;
+    pages.push_back(std::make_unique<PP_Drvs>(working, driveIcons));
+    std::vector<PP_PermBase*> raw;
     for (auto& p : pages) raw.push_back(p.get());
-    PermissionsDlg dlg(owner, working, prompts, raw);
+    DlgRestrictions dlg(owner, working, prompts, raw);
     return RunTabDlgOnCopy(dlg, fields, working);
 }
 

@@ -18,9 +18,10 @@ constexpr unsigned kPageTemplates[kSettingsPageCount] = {IDD_PP_SETTINGS_PROTECT
                                                          IDD_PP_SETTINGS_HOTKEY, IDD_PP_SETTINGS_TASKBAR,
                                                          IDD_PP_SETTINGS_MISC};
 
-class SettingsPageDlg : public TabPage {
+// What the five pages share: each shows its own check boxes and numbers of the fields.
+class PPSettingsPage : public TabPage {
 public:
-    SettingsPageDlg(SettingsPage page, SettingsDialogFields& fields, IPrompts& prompts)
+    PPSettingsPage(SettingsPage page, SettingsDialogFields& fields, IPrompts& prompts)
         : TabPage(kPageTemplates[page]), page_(page), f_(fields), prompts_(prompts) {}
 
     bool OnKillActive() override {
@@ -137,15 +138,46 @@ private:
     IPrompts& prompts_;
 };
 
+// Each page its own class, named as the page.
+template <SettingsPage kPage>
+class PPSettingsPageOf : public PPSettingsPage {
+public:
+    PPSettingsPageOf(SettingsDialogFields& f, IPrompts& p) : PPSettingsPage(kPage, f, p) {}
+};
+using PPSettingsProtection = PPSettingsPageOf<PageProtection>;
+using PPSettingsOptions = PPSettingsPageOf<PageOptions>;
+using PPSettingsHotKey = PPSettingsPageOf<PageHotKey>;
+using PPSettingsTaskbarIcon = PPSettingsPageOf<PageTaskbarIcon>;
+using PPSettingsMisc = PPSettingsPageOf<PageMisc>;
+
+// The Settings dialog: its five pages in tab order over one set of fields.
+class DlgSettings : public CTabDlg {
+public:
+    DlgSettings(HWND owner, SettingsDialogFields& f, IPrompts& p)
+        : CTabDlg(IDD_SETTINGS, IDC_TABS, owner, IDI_SETTINGS),
+          protection_(f, p),
+          options_(f, p),
+          hotKey_(f, p),
+          taskbar_(f, p),
+          misc_(f, p) {
+        for (PPSettingsPage* page :
+             std::initializer_list<PPSettingsPage*>{&protection_, &options_, &hotKey_, &taskbar_, &misc_})
+            AddPage(*page);
+    }
+
+private:
+    PPSettingsProtection protection_;
+    PPSettingsOptions options_;
+    PPSettingsHotKey hotKey_;
+    PPSettingsTaskbarIcon taskbar_;
+    PPSettingsMisc misc_;
+};
+
 }  // namespace
 
 bool RunSettingsDialog(HWND owner, SettingsDialogFields& fields, IPrompts& prompts) {
     SettingsDialogFields working = fields;
-    SettingsPageDlg protection(PageProtection, working, prompts), options(PageOptions, working, prompts),
-        hotKey(PageHotKey, working, prompts), taskbar(PageTaskbarIcon, working, prompts),
-        misc(PageMisc, working, prompts);
-    TabDlg dlg(IDD_SETTINGS, IDC_TABS, owner, IDI_SETTINGS);
-    for (SettingsPageDlg* page : {&protection, &options, &hotKey, &taskbar, &misc}) dlg.AddPage(*page);
+    DlgSettings dlg(owner, working, prompts);
     return RunTabDlgOnCopy(dlg, fields, working);
 }
 

@@ -10,20 +10,20 @@ constexpr UINT_PTR kSubclassId = 0x434C;
 
 }  // namespace
 
-CheckListCtrl::~CheckListCtrl() {
-    if (list_ && IsWindow(list_)) RemoveWindowSubclass(list_, &CheckListCtrl::SubclassProc, kSubclassId);
+CCheckListCtrl::~CCheckListCtrl() {
+    if (list_ && IsWindow(list_)) RemoveWindowSubclass(list_, &CCheckListCtrl::SubclassProc, kSubclassId);
     if (pictures_) ImageList_Destroy(pictures_);
 }
 
-bool CheckListCtrl::Attach(HWND list) {
+bool CCheckListCtrl::Attach(HWND list) {
     if (!list) return false;
     list_ = list;
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    return SetWindowSubclass(list_, &CheckListCtrl::SubclassProc, kSubclassId,
+    return SetWindowSubclass(list_, &CCheckListCtrl::SubclassProc, kSubclassId,
                              reinterpret_cast<DWORD_PTR>(this));
 }
 
-bool CheckListCtrl::SetStatePictures(unsigned bitmapId, COLORREF mask) {
+bool CCheckListCtrl::SetStatePictures(unsigned bitmapId, COLORREF mask) {
     if (pictures_) ImageList_Destroy(pictures_);
     pictures_ = ImageList_LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId), 16, 0, mask,
                                      IMAGE_BITMAP, LR_CREATEDIBSECTION);
@@ -39,11 +39,11 @@ bool CheckListCtrl::SetStatePictures(unsigned bitmapId, COLORREF mask) {
     return true;
 }
 
-void CheckListCtrl::SetRowIcons(HIMAGELIST icons) {
+void CCheckListCtrl::SetRowIcons(HIMAGELIST icons) {
     SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(icons));
 }
 
-int CheckListCtrl::AddRow(const std::u16string& text, int icon) {
+int CCheckListCtrl::AddRow(const std::u16string& text, int icon) {
     LVITEMW item{};
     item.mask = LVIF_TEXT | (icon >= 0 ? LVIF_IMAGE : 0);
     item.iItem = RowCount();
@@ -52,24 +52,24 @@ int CheckListCtrl::AddRow(const std::u16string& text, int icon) {
     return static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-int CheckListCtrl::RowCount() const {
+int CCheckListCtrl::RowCount() const {
     return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
 }
 
-void CheckListCtrl::DeleteAllRows() {
+void CCheckListCtrl::DeleteAllRows() {
     SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
 }
 
-int CheckListCtrl::Picture(int row) const {
+int CCheckListCtrl::Picture(int row) const {
     const auto state = static_cast<UINT>(SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK));
     return static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12);
 }
 
-int CheckListCtrl::GetState(int row) const {
+int CCheckListCtrl::GetState(int row) const {
     return CheckStateOfPicture(Picture(row));
 }
 
-void CheckListCtrl::SetState(int row, int state) {
+void CCheckListCtrl::SetState(int row, int state) {
     int answer = 2;
     if (state != CheckOff && state != CheckOn) {
         NMCHECKLIST nm{};
@@ -87,25 +87,25 @@ void CheckListCtrl::SetState(int row, int state) {
     SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-void CheckListCtrl::SetAll(int state) {
+void CCheckListCtrl::SetAll(int state) {
     const int n = RowCount();
     for (int i = 0; i < n; ++i) SetState(i, state);
 }
 
-void CheckListCtrl::Cycle(int row) {
+void CCheckListCtrl::Cycle(int row) {
     SetState(row, NextCheckState(GetState(row)));
 }
 
-void CheckListCtrl::FocusRow(int row) {
+void CCheckListCtrl::FocusRow(int row) {
     LVITEMW item{};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-LRESULT CALLBACK CheckListCtrl::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                             DWORD_PTR data) {
-    auto* self = reinterpret_cast<CheckListCtrl*>(data);
+LRESULT CALLBACK CCheckListCtrl::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR data) {
+    auto* self = reinterpret_cast<CCheckListCtrl*>(data);
     switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {

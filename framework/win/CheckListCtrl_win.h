@@ -21,12 +21,12 @@ struct NMCHECKLIST {
     int result;
 };
 
-class CheckListCtrl {
+class CCheckListCtrl {
 public:
-    CheckListCtrl() = default;
-    ~CheckListCtrl();
-    CheckListCtrl(const CheckListCtrl&) = delete;
-    CheckListCtrl& operator=(const CheckListCtrl&) = delete;
+    CCheckListCtrl() = default;
+    ~CCheckListCtrl();
+    CCheckListCtrl(const CCheckListCtrl&) = delete;
+    CCheckListCtrl& operator=(const CCheckListCtrl&) = delete;
 
     // Takes over the dialog's list view control (its input handling included).
     bool Attach(HWND list);

@@ -11,20 +11,20 @@ namespace {
 
 // The tab dialogs whose modal loop runs on this thread, innermost last; the key filter serves the
 // innermost one that holds the window a key went to.
-thread_local std::vector<TabDlg*> t_open;
+thread_local std::vector<CTabDlg*> t_open;
 
 }  // namespace
 
 std::u16string TabLabel(const std::u16string& text) {
-    return text.substr(0, TabDlg::kMaxLabel);
+    return text.substr(0, CTabDlg::kMaxLabel);
 }
 
-TabDlg::~TabDlg() {
+CTabDlg::~CTabDlg() {
     if (hook_) UnhookWindowsHookEx(hook_);
     std::erase(t_open, this);
 }
 
-bool TabDlg::OnInitDialog() {
+bool CTabDlg::OnInitDialog() {
     if (iconId_) SetDialogIcon(hwnd_, iconId_);
     HWND tab = TabControl();
     for (std::size_t i = 0; i < pages_.size(); ++i) {
@@ -51,7 +51,7 @@ bool TabDlg::OnInitDialog() {
     }
     if (ShowsTabs()) {
         t_open.push_back(this);
-        hook_ = SetWindowsHookExW(WH_MSGFILTER, &TabDlg::KeyFilter, nullptr, GetCurrentThreadId());
+        hook_ = SetWindowsHookExW(WH_MSGFILTER, &CTabDlg::KeyFilter, nullptr, GetCurrentThreadId());
     }
     Dialog::OnInitDialog();
     int first = firstPage_;
@@ -60,7 +60,7 @@ bool TabDlg::OnInitDialog() {
     return true;
 }
 
-void TabDlg::PlacePage(TabPage& page) {
+void CTabDlg::PlacePage(TabPage& page) {
     HWND tab = TabControl();
     RECT r{};
     GetWindowRect(tab, &r);
@@ -71,14 +71,14 @@ void TabDlg::PlacePage(TabPage& page) {
     SetWindowPos(page.Hwnd(), tab, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
 }
 
-bool TabDlg::LeaveCurrent() {
+bool CTabDlg::LeaveCurrent() {
     if (current_ < 0) return true;
     if (pages_[current_]->OnKillActive()) return true;
     SendMessageW(TabControl(), TCM_SETCURSEL, static_cast<WPARAM>(current_), 0);
     return false;
 }
 
-void TabDlg::Activate(int n) {
+void CTabDlg::Activate(int n) {
     HWND tab = TabControl();
     if (ShowsTabs()) SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(n), 0);
     TabPage& page = *pages_[n];
@@ -97,7 +97,7 @@ void TabDlg::Activate(int n) {
     }
 }
 
-bool TabDlg::SelectPage(int n) {
+bool CTabDlg::SelectPage(int n) {
     if (n < 0 || static_cast<std::size_t>(n) >= pages_.size()) return false;
     if (n == current_) return true;
     if (!LeaveCurrent()) return false;
@@ -105,13 +105,13 @@ bool TabDlg::SelectPage(int n) {
     return true;
 }
 
-bool TabDlg::NextPage(bool forward) {
+bool CTabDlg::NextPage(bool forward) {
     const int count = static_cast<int>(pages_.size());
     if (count == 0) return false;
     return SelectPage((current_ + (forward ? 1 : count - 1)) % count);
 }
 
-void TabDlg::OnOK() {
+void CTabDlg::OnOK() {
     if (current_ < 0) return EndDialog(IDOK);
     const int current = current_;
     if (!LeaveCurrent()) return;
@@ -131,13 +131,13 @@ void TabDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-void TabDlg::OnCancel() {
+void CTabDlg::OnCancel() {
     if (current_ >= 0) firstPage_ = current_;
     pages_.clear();
     EndDialog(IDCANCEL);
 }
 
-bool TabDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+bool CTabDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     if (OnDialogMessage(msg, wParam, lParam, result)) return true;
     if (helpId_ && AnswerHelpRequest(hwnd_, helpId_, msg, wParam, result)) return true;
     if (msg == WM_NOTIFY) {
@@ -164,7 +164,7 @@ bool TabDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) 
     return false;
 }
 
-bool TabDlg::OnKey(const MSG& msg) {
+bool CTabDlg::OnKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return false;
     if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -183,7 +183,7 @@ bool TabDlg::OnKey(const MSG& msg) {
     }
 }
 
-LRESULT CALLBACK TabDlg::KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK CTabDlg::KeyFilter(int code, WPARAM wParam, LPARAM lParam) {
     if (code == MSGF_DIALOGBOX && !t_open.empty()) {
         const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
         for (auto it = t_open.rbegin(); it != t_open.rend(); ++it) {

@@ -47,19 +47,19 @@ private:
     std::u16string title_;
 };
 
-class TabDlg : public Dialog {
+class CTabDlg : public Dialog {
 public:
     static constexpr std::size_t kMaxLabel = 39;
 
-    TabDlg(unsigned templateId, int tabControlId, HWND parent)
+    CTabDlg(unsigned templateId, int tabControlId, HWND parent)
         : Dialog(templateId, parent), tabId_(tabControlId) {}
     // A dialog of the program's own: `iconId` is its icon, and its Help button and F1 ask for the
     // help page of its template id.
-    TabDlg(unsigned templateId, int tabControlId, HWND parent, unsigned iconId)
+    CTabDlg(unsigned templateId, int tabControlId, HWND parent, unsigned iconId)
         : Dialog(templateId, parent), tabId_(tabControlId), iconId_(iconId), helpId_(templateId) {}
-    TabDlg(std::vector<WORD> memoryTemplate, int tabControlId, HWND parent)
+    CTabDlg(std::vector<WORD> memoryTemplate, int tabControlId, HWND parent)
         : Dialog(std::move(memoryTemplate), parent), tabId_(tabControlId) {}
-    ~TabDlg() override;
+    ~CTabDlg() override;
 
     // Before the dialog runs. The caller keeps the page objects.
     void AddPage(TabPage& page) { pages_.push_back(&page); }
@@ -107,7 +107,7 @@ private:
 // Runs `dialog`, whose pages edit `working`, a copy of `fields`, from the page `fields.page`. On
 // OK `fields` takes the copy and the page that was current; on Cancel it stays as it was.
 template <class Fields>
-bool RunTabDlgOnCopy(TabDlg& dialog, Fields& fields, const Fields& working) {
+bool RunTabDlgOnCopy(CTabDlg& dialog, Fields& fields, const Fields& working) {
     dialog.SetFirstPage(static_cast<int>(fields.page));
     if (dialog.DoModal() != IDOK) return false;
     fields = working;

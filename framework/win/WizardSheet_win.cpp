@@ -5,17 +5,17 @@
 
 namespace qv {
 
-WizardSheet::WizardSheet(unsigned templateId, HWND parent) : TabDlg(templateId, IDC_WIZ_PAGE_AREA, parent) {}
+WizardSheet::WizardSheet(unsigned templateId, HWND parent) : CTabDlg(templateId, IDC_WIZ_PAGE_AREA, parent) {}
 
 void WizardSheet::AddPage(WizardPage& page) {
     page.sheet_ = this;
     wizardPages_.push_back(&page);
-    TabDlg::AddPage(page);
+    CTabDlg::AddPage(page);
 }
 
 bool WizardSheet::OnInitDialog() {
     ShowWindow(GetDlgItem(hwnd_, IDC_WIZ_PAGE_AREA), SW_HIDE);
-    return TabDlg::OnInitDialog();
+    return CTabDlg::OnInitDialog();
 }
 
 WizardPage* WizardSheet::Current() const {
@@ -124,7 +124,7 @@ void WizardSheet::OnOK() {
 void WizardSheet::OnCancel() {
     WizardPage* page = Current();
     if (page && !page->OnQueryCancel()) return;
-    TabDlg::OnCancel();
+    CTabDlg::OnCancel();
 }
 
 }  // namespace qv

@@ -39,7 +39,7 @@ private:
     WizardSheet* sheet_ = nullptr;
 };
 
-class WizardSheet : public TabDlg {
+class WizardSheet : public CTabDlg {
 public:
     WizardSheet(unsigned templateId, HWND parent);
 

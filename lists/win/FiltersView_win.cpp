@@ -15,6 +15,7 @@ namespace qv {
 namespace {
 
 constexpr int kAccessImages = 10;
+constexpr wchar_t kFiltersClipboardFormat[] = L"QV_FiltersData";
 
 }  // namespace
 
@@ -52,6 +53,9 @@ bool CAdminViewFilters::Create(FrameWnd& frame, unsigned paneId, bool visible) {
     icons_ = LoadStripImageList(IDB_FILTER_ACCESS, IDB_FILTER_ACCESS_2X, 16, kAccessImages, RGB(0, 0, 255));
     ListView_SetImageList(list_, icons_, LVSIL_SMALL);
     keys_ = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCEL_FILTERS));
+    // The filters' clipboard format is known to the system from the start, though no command of
+    // the list uses the clipboard yet.
+    RegisterClipboardFormatW(kFiltersClipboardFormat);
     model_.SetView(this);
     return true;
 }
@@ -154,6 +158,13 @@ void CAdminViewFilters::FinishLabelEdit() {
 void CAdminViewFilters::Freeze(bool frozen) {
     SendMessageW(list_, WM_SETREDRAW, frozen ? FALSE : TRUE, 0);
     if (!frozen) InvalidateRect(list_, nullptr, TRUE);
+}
+
+void CAdminViewFilters::ShowWait(bool on) {
+    if (on)
+        waits_.push_back(std::make_unique<WaitCursor>());
+    else if (!waits_.empty())
+        waits_.pop_back();
 }
 
 HMENU CAdminViewFilters::BuildContextMenu(bool full) {

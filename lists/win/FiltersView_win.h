@@ -10,7 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "framework/win/App_win.h"
 #include "framework/win/View_win.h"
 #include "lists/FilterList.h"
 #include "lists/FilterListCommands.h"
@@ -62,6 +65,7 @@ public:
     bool StartLabelEdit(std::size_t position) override;
     void FinishLabelEdit() override;
     void Freeze(bool frozen) override;
+    void ShowWait(bool on) override;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -79,6 +83,7 @@ private:
     HACCEL keys_ = nullptr;
     bool setUp_ = false;
     bool fromModel_ = false;
+    std::vector<std::unique_ptr<WaitCursor>> waits_;
 };
 
 }  // namespace qv

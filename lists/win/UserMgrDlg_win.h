@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "framework/win/App_win.h"
+
 #include "lists/UserList.h"
 #include "lists/UserMgrDialog.h"
 #include "platform/Prompts.h"
@@ -21,11 +25,18 @@ public:
     bool Edit(const std::vector<UserMgrItem>& input, std::vector<UserMgrItem>& output) override {
         return RunUserMgrDialog(owner_, prompts_, accounts_, input, output);
     }
+    void ShowWait(bool on) override {
+        if (on)
+            wait_ = std::make_unique<WaitCursor>();
+        else
+            wait_.reset();
+    }
 
 private:
     HWND owner_;
     IPrompts& prompts_;
     IWindowsAccounts& accounts_;
+    std::unique_ptr<WaitCursor> wait_;
 };
 
 // The local accounts (NetUserEnum) and local groups (NetLocalGroupEnum) of this computer.

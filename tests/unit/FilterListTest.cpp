@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <deque>
@@ -105,6 +106,7 @@ struct View : IFilterListView {
     void FinishLabelEdit() override { log.push_back("finish"); }
     bool editStarts = true;
     void Freeze(bool) override {}
+    void ShowWait(bool on) override { log.push_back(on ? "wait" : "wait over"); }
 };
 
 FilterTexts Texts(std::u16string name) {
@@ -492,8 +494,16 @@ TEST_F(FilterListTest, ResetListAsksFirst) {
     prompts.Answer({IdNo, IdYes});
     list.OnCommand(ID_FILTER_RESET_LIST);
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"mine"});
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "wait"), 0) << "no wait after No";
+    view.log.clear();
     list.OnCommand(ID_FILTER_RESET_LIST);
     EXPECT_EQ(list.Count(), 6u);
+    // The wait cursor shows from before the first row goes until the last default row is in.
+    ASSERT_FALSE(view.log.empty());
+    EXPECT_EQ(view.log.front(), "wait");
+    EXPECT_EQ(view.log.back(), "wait over");
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "wait"), 1);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "insert 5"), 1);
     EXPECT_EQ(prompts.AskedIds(), (std::vector<unsigned>{7031, 7031}));
     EXPECT_EQ(prompts.asked[0].style, unsigned{MbYesNo | MbIconExclamation});
 }
@@ -508,6 +518,7 @@ TEST_F(FilterListTest, UserListReachesTheFiltersThroughTheStore) {
     Item(0).SetUserAttr(1, AccessNone, 0);
     Item(0).SetUserAttr(2, AccessFull, 0);
     struct Editor : IUserListEditor {
+        void ShowWait(bool) override {}
         bool Edit(const std::vector<UserMgrItem>& in, std::vector<UserMgrItem>& out) override {
             out = {{u"B", in[1].reference}};
             return true;

@@ -321,7 +321,7 @@ TEST_F(QuickStartWizardTest, HistoryKeepsItsEntriesAcrossRuns) {
     EXPECT_EQ(again.History().Load(),
               (std::vector<std::u16string>{u"c:\\data\\private", u"C:\\Data\\Reports"}));
     for (int i = 0; i < 30; ++i) again.History().Add(u"C:\\F" + ToU16(i));
-    EXPECT_EQ(again.History().Load().size(), FolderHistory::kMaxEntries);
+    EXPECT_EQ(again.History().Load().size(), CSHistCB::kMaxEntries);
     EXPECT_EQ(again.History().Load().front(), u"C:\\F29");
 }
 

@@ -115,18 +115,58 @@ TEST_F(SettingsCommandFixture, FieldsShowInvertedBitsAndTheRealRegistration) {
     EXPECT_EQ(f.updateFrequency, 2u);
 }
 
+// Each check box and the option bit it shows, as the options file defines them.
+struct ExpectedBox {
+    bool SettingsDialogFields::*field;
+    OptionSet set;
+    std::uint32_t bit;
+    bool inverted;
+};
+using F = SettingsDialogFields;
+constexpr ExpectedBox kExpectedBoxes[] = {
+    {&F::enableAtWindowsStartup, OptionSet::App, 0x20, false},
+    {&F::removableDrives, OptionSet::App, 0x40000, false},
+    {&F::enablePermissions, OptionSet::App, 0x4000000, true},
+    {&F::protectFromTaskManager, OptionSet::Shell, 0x2, false},
+    {&F::protectPasswordPrompts, OptionSet::Shell, 0x20000, true},
+    {&F::shellMenuCommands, OptionSet::Shell, 0x80000, false},
+    {&F::noPasswordPrompts, OptionSet::Shell, 0x4, false},
+    {&F::noPasswordWhenLocking, OptionSet::Shell, 0x4000, false},
+    {&F::cleanHistoryLists, OptionSet::Shell, 0x8, false},
+    {&F::noOpeningNoAccessFolders, OptionSet::Shell, 0x1000, false},
+    {&F::unlockForAllUsers, OptionSet::Shell, 0x40000, false},
+    {&F::rememberPassword, OptionSet::Shell, 0x2000, false},
+    {&F::autoLockOnClose, OptionSet::Shell, 0x8000, false},
+    {&F::promptToLockOnClose, OptionSet::Shell, 0x10000, false},
+    {&F::useHotKey, OptionSet::Shell, 0x1, false},
+    {&F::taskbarIcon, OptionSet::Shell, 0x10, false},
+    {&F::flashIconWhenOff, OptionSet::Shell, 0x20, false},
+    {&F::hideIconWhenOn, OptionSet::Shell, 0x40, false},
+    {&F::lowColorIcon, OptionSet::Shell, 0x80, false},
+    {&F::iconMenuOpen, OptionSet::Shell, 0x100, false},
+    {&F::iconMenuClose, OptionSet::Shell, 0x200, false},
+    {&F::showSplash, OptionSet::App, 0x1, false},
+    {&F::fullPathInTitle, OptionSet::App, 0x2, false},
+    {&F::presetSystemFolders, OptionSet::App, 0x80000, true},
+    {&F::expandAtStartup, OptionSet::App, 0x2000000, false},
+};
+
 TEST_F(SettingsCommandFixture, EachCheckBoxFlipsItsOwnBitAloneAndReadsBack) {
-    const auto bits = SettingsBits();
-    ASSERT_EQ(bits.size(), 23u);
-    std::set<std::pair<int, std::uint32_t>> seen;
-    for (const SettingsBit& b : bits) {
-        SCOPED_TRACE(b.bit);
-        EXPECT_TRUE(seen.insert({static_cast<int>(b.set), b.bit}).second) << "one box a bit";
+    // Every field the table shows as a box is one of the boxes here, or the update check.
+    for (const SettingsBit& b : SettingsBits()) {
+        const bool listed = std::any_of(std::begin(kExpectedBoxes), std::end(kExpectedBoxes),
+                                        [&b](const ExpectedBox& e) { return e.field == b.field; });
+        EXPECT_TRUE(listed || b.field == &F::updateCheck) << b.control;
+    }
+    for (std::size_t i = 0; i < std::size(kExpectedBoxes); ++i) {
+        const ExpectedBox& b = kExpectedBoxes[i];
+        SCOPED_TRACE(i);
         for (const std::uint32_t start : {0u, 0xFFFFFFFFu}) {
             AppOpts before;
             before.appOptions.SetBits(start);
-            before.shellOptions.SetBits(start & ~ShellOpt::ShellMenuCommands);
-            driver.registered = before.appOptions.IsOn(AppOpt::EnableAtWindowsStartup);
+            before.shellOptions.SetBits(start);
+            driver.registered = before.appOptions.IsOn(0x20);
+            host.shellMenuInstalled = true;
             opts = before;
             const SettingsDialogFields shown = FillSettingsFields(opts, driver, host);
             EXPECT_EQ(shown.*b.field, ((start & b.bit) != 0) != b.inverted);
@@ -145,6 +185,19 @@ TEST_F(SettingsCommandFixture, EachCheckBoxFlipsItsOwnBitAloneAndReadsBack) {
             expected.*b.field = !(shown.*b.field);
             EXPECT_EQ(FillSettingsFields(opts, driver, host), expected) << "reads back as it was stored";
         }
+    }
+}
+
+TEST_F(SettingsCommandFixture, TheUpdateCheckBoxShowsAndStoresTheOptionsOwnValue) {
+    for (const bool start : {false, true}) {
+        opts.updateCheck = start;
+        const AppOpts before = opts;
+        EXPECT_EQ(FillSettingsFields(opts, driver, host).updateCheck, start);
+        dialog.edit = [](SettingsDialogFields& f) { f.updateCheck = !f.updateCheck; };
+        ASSERT_TRUE(RunSettingsCommand(ctx));
+        EXPECT_EQ(opts.updateCheck, !start);
+        EXPECT_EQ(opts.appOptions, before.appOptions);
+        EXPECT_EQ(opts.shellOptions, before.shellOptions);
     }
 }
 

@@ -47,6 +47,10 @@ struct ScriptedEditor : IUserListEditor {
     std::vector<std::pair<std::u16string, int>> answer;
     bool confirm = true;
     std::vector<std::u16string> seen;
+    std::vector<std::string>* log = nullptr;  // where the wait cursor's changes are told
+    void ShowWait(bool on) override {
+        if (log) log->push_back(on ? "wait" : "wait over");
+    }
     bool Edit(const std::vector<UserMgrItem>& input, std::vector<UserMgrItem>& output) override {
         for (const auto& i : input) seen.push_back(i.name);
         for (const auto& [name, from] : answer)
@@ -102,6 +106,23 @@ TEST_F(UserListTest, SelectUserShowsHisValuesWithoutMarkingModified) {
     EXPECT_EQ(combo.selected, 2u);
     EXPECT_EQ(store.log, std::vector<std::string>{"refresh 2"});
     EXPECT_EQ(modified, 0);
+}
+
+TEST_F(UserListTest, TheConfirmedEditRunsUnderTheWaitCursor) {
+    SetUsers({u"A", u"B"});
+    ScriptedEditor editor;
+    editor.log = &store.log;
+    editor.answer = {{u"B", 1}};
+    ASSERT_TRUE(users.ModifyUserList(editor));
+    // From the first removal until the views show the new list.
+    EXPECT_EQ(store.log,
+              (std::vector<std::string>{"wait", "reset 1", "2>3", "3>1", "refresh 0", "wait over"}));
+
+    store.log.clear();
+    editor.answer.clear();
+    editor.confirm = false;
+    EXPECT_FALSE(users.ModifyUserList(editor));
+    EXPECT_TRUE(store.log.empty()) << "no wait cursor for a cancelled edit";
 }
 
 TEST_F(UserListTest, ResetUserListLeavesOnlyTheDefaultEntry) {

@@ -39,7 +39,7 @@ public:
                      .Build(),
                  nullptr) {}
 
-    CheckListCtrl list;
+    CCheckListCtrl list;
     bool answer = true;  // false: leave the notification unanswered
     int answerValue = 2;
     std::vector<int> askedRows;
@@ -87,7 +87,7 @@ void Click(HWND list, POINT p, bool doubleClick = false) {
     }
 }
 
-TEST(CheckListCtrl, ClicksOnThePictureCycleTheDefaultEntrysRow) {
+TEST(CCheckListCtrl, ClicksOnThePictureCycleTheDefaultEntrysRow) {
     InitControls();
     DialogScript script;
     CheckListDialog dlg;
@@ -114,7 +114,7 @@ TEST(CheckListCtrl, ClicksOnThePictureCycleTheDefaultEntrysRow) {
     EXPECT_EQ(dlg.askedRows, std::vector<int>{1});
 }
 
-TEST(CheckListCtrl, InputOtherThanThePictureAndTheSpaceBar) {
+TEST(CCheckListCtrl, InputOtherThanThePictureAndTheSpaceBar) {
     struct Case {
         const char* what;
         void (*act)(HWND dialog, HWND list);
@@ -150,7 +150,7 @@ TEST(CheckListCtrl, InputOtherThanThePictureAndTheSpaceBar) {
     }
 }
 
-TEST(CheckListCtrl, StateTwoShowsThePictureTheOwnerAnswers) {
+TEST(CCheckListCtrl, StateTwoShowsThePictureTheOwnerAnswers) {
     struct Case {
         bool answer;
         int value;
@@ -217,7 +217,7 @@ struct TabFixture {
     NumberPage a{u"Alpha", u"", okLog, "a"};
     NumberPage b{u"Beta", u"Second page with a title that runs past the limit of a tab", okLog, "b"};
     NumberPage c{u"Gamma", u"", okLog, "c"};
-    TabDlg dlg{IDD_SETTINGS, IDC_TABS, nullptr};
+    CTabDlg dlg{IDD_SETTINGS, IDC_TABS, nullptr};
     TabFixture() {
         InitControls();
         dlg.AddPage(a);
@@ -236,7 +236,7 @@ std::u16string TabText(HWND tab, int i) {
     return U(buf);
 }
 
-TEST(TabDlg, AllPagesAtOnceLabelsCutAndTheFirstPageShown) {
+TEST(CTabDlg, AllPagesAtOnceLabelsCutAndTheFirstPageShown) {
     TabFixture f;
     f.dlg.SetFirstPage(1);
     DialogScript script;
@@ -260,7 +260,7 @@ TEST(TabDlg, AllPagesAtOnceLabelsCutAndTheFirstPageShown) {
     EXPECT_TRUE(f.okLog.empty());
 }
 
-TEST(TabDlg, PageKeysWrapAroundAtBothEnds) {
+TEST(CTabDlg, PageKeysWrapAroundAtBothEnds) {
     struct Case {
         int start;
         UINT vk;
@@ -290,7 +290,7 @@ TEST(TabDlg, PageKeysWrapAroundAtBothEnds) {
     }
 }
 
-TEST(TabDlg, TabAndShiftTabBetweenTheTabControlAndThePage) {
+TEST(CTabDlg, TabAndShiftTabBetweenTheTabControlAndThePage) {
     TabFixture f;
     DialogScript script;
     std::vector<int> focus;
@@ -313,7 +313,7 @@ TEST(TabDlg, TabAndShiftTabBetweenTheTabControlAndThePage) {
     EXPECT_EQ(focus, (std::vector<int>{kFirstCheck, IDC_TABS, IDOK, kLastCheck}));
 }
 
-TEST(TabDlg, AnInvalidPageKeepsTheDialogAndItsTab) {
+TEST(CTabDlg, AnInvalidPageKeepsTheDialogAndItsTab) {
     struct Case {
         const char* what;
         void (*leave)(HWND dialog);
@@ -363,7 +363,7 @@ TEST(TabDlg, AnInvalidPageKeepsTheDialogAndItsTab) {
     }
 }
 
-TEST(TabDlg, EnterAndEscInsideAPageGoToTheDialog) {
+TEST(CTabDlg, EnterAndEscInsideAPageGoToTheDialog) {
     struct Case {
         UINT vk;
         INT_PTR result;
@@ -385,7 +385,7 @@ TEST(TabDlg, EnterAndEscInsideAPageGoToTheDialog) {
     }
 }
 
-TEST(TabDlg, OkRunsTheOtherPagesFirstThenTheCurrentOne) {
+TEST(CTabDlg, OkRunsTheOtherPagesFirstThenTheCurrentOne) {
     TabFixture f;
     f.dlg.SetFirstPage(1);
     DialogScript script;

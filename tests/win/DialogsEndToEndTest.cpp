@@ -253,7 +253,10 @@ TEST(DialogsEndToEnd, AnAdministratorSetsUsersAttributesPermissionsAndSettingsAn
              i < 6 &&
              !IsWindowVisible(ShownPage(settings) ? GetDlgItem(ShownPage(settings), IDC_FULL_PATH) : nullptr);
              ++i) {
+            // The keys go to the window that has the display's focus: wait until the dialog has it,
+            // else a busy machine sends them to the window that had it before.
             SetForegroundWindow(settings);
+            WaitFor([&] { return GetForegroundWindow() == settings; }, 3000);
             const HWND page = ShownPage(settings);
             RunHostTool(L"/usr/bin/xdotool key ctrl+Tab");
             WaitFor([&] { return ShownPage(settings) != page; }, 3000);

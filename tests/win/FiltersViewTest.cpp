@@ -107,6 +107,10 @@ TEST_F(FiltersView, TheContextMenuChecksTheCurrentUsersAccess) {
     EXPECT_EQ(OpenMenu::checked, UINT(ID_PROTECT_READ_ONLY));
 }
 
+TEST_F(FiltersView, ItsClipboardFormatIsRegistered) {
+    EXPECT_NE(GlobalFindAtomW(L"QV_FiltersData"), 0);
+}
+
 TEST_F(FiltersView, ARenameTheControlRefusesLeavesTheKeysAsTheyWere) {
     const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
     SetWindowLongPtrW(list, GWL_STYLE, style & ~LVS_EDITLABELS);

@@ -161,7 +161,7 @@ TEST_F(QuickStartWizardWin, EveryPageOnTheWayToAHiddenFolderWithoutAccess) {
     EXPECT_FALSE(app->Options().appOptions.IsOn(AppOpt::NoWizardAtStartup)) << "the check box was set";
     EXPECT_TRUE(app->Options().appOptions.IsOn(AppOpt::EnableAtWindowsStartup));
     EXPECT_TRUE(app->Driver().IsRegisteredDriverAndMonitor());
-    EXPECT_EQ(FolderHistory(app->Profile(), u"QSW_SelectFolder").Load().front(), typed);
+    EXPECT_EQ(CSHistCB(app->Profile(), u"QSW_SelectFolder").Load().front(), typed);
 }
 
 TEST_F(QuickStartWizardWin, RefusedFolderStaysOnItsPageAndCloseAsksFirst) {
