@@ -88,14 +88,22 @@ std::uint32_t StoredNamespace::DriveType(const std::u16string& root) {
 }
 
 bool StoredNamespace::FileAttributes(const std::u16string& path, std::uint32_t& attributes) {
-    const Entry* e = Find(path);
+    // A path listed as it was stored is its entry's: the index maps that entry's key to it.
+    const Entry* e = nullptr;
+    if (listed_ && nextListed_ < listed_->size() && entries_[(*listed_)[nextListed_]].path == path)
+        e = &entries_[(*listed_)[nextListed_++]];
+    else
+        e = Find(path);
     if (!e) return false;
     attributes = e->folder ? std::uint32_t{AttrDirectory} : 0u;
     return true;
 }
 
 bool StoredNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
+    listed_ = nullptr;
+    nextListed_ = 0;
     if (path == kComputerParsingName) {
+        listed_ = &drives_;
         for (std::uint32_t d : drives_)
             out.Put(entries_[d].path,
                     ShellIsFolder | ShellInFileSystem |
@@ -104,6 +112,7 @@ bool StoredNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
     }
     const Entry* e = Find(path);
     if (!e || !e->folder) return false;
+    listed_ = &e->children;
     for (std::uint32_t c : e->children) {
         const Entry& child = entries_[c];
         std::uint32_t a = ShellInFileSystem;
