@@ -457,6 +457,11 @@ private:
     // Every user's own values that differ, matched by name.
     void UserValues(const DocView& a, const DocView& b, const ViewItem* before, const ViewItem* after,
                     bool visibility) {
+        // The same records under the same names hold the same values: most items of two versions
+        // of a document, which need no matching by name then.
+        if (before && after && before->defaultAttr == after->defaultAttr && before->users == after->users &&
+            SameUserNames(a, b))
+            return;
         std::map<std::u16string, std::pair<AttrPair, AttrPair>> values;  // by upper-case name
         std::map<std::u16string, std::u16string> shown;
         const auto collect = [&](const DocView& d, const ViewItem* item, bool second) {
@@ -496,6 +501,16 @@ private:
                 },
                 text);
         }
+    }
+
+    // Whether every user index names the same user in both documents (worked out once).
+    bool SameUserNames(const DocView& a, const DocView& b) {
+        if (!sameUserNames_) {
+            sameUserNames_ = a.users.size() == b.users.size();
+            for (std::size_t i = 0; *sameUserNames_ && i < a.users.size(); ++i)
+                sameUserNames_ = a.users[i].index == b.users[i].index && a.users[i].name == b.users[i].name;
+        }
+        return *sameUserNames_;
     }
 
     void Blocks(const ViewItem* before, const ViewItem* after) {
@@ -575,6 +590,7 @@ private:
     std::string text_;
     bool differ_ = false;
     std::size_t items_ = 0;
+    std::optional<bool> sameUserNames_;
     Pending pending_;
     std::vector<std::string> details_;
     std::string detailText_;
