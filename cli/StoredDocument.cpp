@@ -35,20 +35,20 @@ void MakeKey(std::u16string_view path, std::u16string& key) {
 }  // namespace
 
 StoredNamespace::StoredNamespace(const StoredFolderSection& folders) {
-    const std::vector<std::u16string> paths = StoredNodePaths(folders);
+    std::vector<std::u16string> paths = StoredNodePaths(folders);
     std::vector<std::uint32_t> entryOf(folders.nodes.size(), UINT32_MAX);
     entries_.reserve(folders.nodes.size());
     index_.reserve(folders.nodes.size());
     for (std::size_t i = 1; i < folders.nodes.size(); ++i) {
         const StoredNode& n = folders.nodes[i];
-        const std::u16string& path = paths[i];
+        std::u16string& path = paths[i];
         const bool drive = path.size() == 2 && path[1] == u':';
         if (path.size() < 2 || path[1] != u':') continue;  // not on a drive
         MakeKey(path, key_);
         auto [it, added] = index_.emplace(key_, static_cast<std::uint32_t>(entries_.size()));
         if (added) {
             Entry e;
-            e.path = drive ? path + u"\\" : path;
+            e.path = drive ? path + u"\\" : std::move(path);
             e.folder = !n.isFile.value_or(false);
             entries_.push_back(std::move(e));
             if (drive) drives_.push_back(it->second);
