@@ -1,6 +1,6 @@
-// Why a user sees a path as he does: the rule-file compiler's own snapshot and per-user encoder
-// over a document opened as the program opens it, so that what is explained is what `qvc build`
-// writes. explain prints one path; check asks about many.
+// Why a user sees a path as he does: the rule-file compiler's own inheritance step and rules
+// applied along the path, over a document opened as the program opens it, so that what is
+// explained is what `qvc build` writes. explain prints one path; check asks about many.
 #pragma once
 
 #include <array>
