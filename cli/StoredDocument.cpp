@@ -123,7 +123,10 @@ bool StoredNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
 }
 
 StoredDocument::StoredDocument(const std::vector<std::uint8_t>& bytes, const QvaFile& parsed)
-    : ns_(parsed.folders) {
+    : StoredDocument(bytes, parsed.folders) {}
+
+StoredDocument::StoredDocument(const std::vector<std::uint8_t>& bytes, const StoredFolderSection& folders)
+    : ns_(folders) {
     doc_ = std::make_unique<QuietDocument>(ns_, SystemVersion{true, false});
     ArchiveReader ar(bytes);
     doc_->Read(ar);
@@ -134,8 +137,9 @@ std::unique_ptr<StoredDocument> OpenStoredDocument(const std::string& file, std:
     if (!ReadHostFile(PathFromUtf8(file), bytes, err)) return nullptr;
     try {
         ArchiveReader ar(bytes);
-        const QvaFile parsed = ParseQvaFile(ar);
-        return std::make_unique<StoredDocument>(bytes, parsed);
+        // Checked whole first, as the program's own reading fails, and only the names kept.
+        const StoredFolderSection folders = CheckQvaFileForNames(ar);
+        return std::make_unique<StoredDocument>(bytes, folders);
     } catch (const ArchiveError& e) {
         err << "qvc: " << file << ": " << e.what() << " at byte " << e.Offset() << "\n";
         return nullptr;

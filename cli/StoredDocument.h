@@ -58,6 +58,8 @@ class StoredDocument {
 public:
     // Throws ArchiveError as the program's Open fails.
     StoredDocument(const std::vector<std::uint8_t>& bytes, const QvaFile& parsed);
+    // The same from the folder section alone (its items are not needed).
+    StoredDocument(const std::vector<std::uint8_t>& bytes, const StoredFolderSection& folders);
     StoredDocument(const StoredDocument&) = delete;
     StoredDocument& operator=(const StoredDocument&) = delete;
 
