@@ -31,11 +31,11 @@ struct ViewItem {
     std::vector<std::uint8_t> reserved;
     std::uint32_t passwordCode = 0;
     bool lockOption = false;
-    std::vector<std::uint8_t> lockBlock;
+    bool lockBlockSet = false;  // a byte of the lock block is not 0
 
     bool Configured(bool isFile) const {
         return isFile || !defaultAttr.IsZero() || !users.empty() || passwordCode != 0 || lockOption ||
-               !reserved.empty() || std::any_of(lockBlock.begin(), lockBlock.end(), [](auto b) { return b; });
+               !reserved.empty() || lockBlockSet;
     }
     AttrPair Own(std::uint16_t user) const {
         if (user == 0) return defaultAttr;
@@ -88,7 +88,7 @@ ViewItem LoadItem(const std::vector<std::uint8_t>& bytes, const StoredItem& stor
         item.Load(ar, version);
         v.passwordCode = item.PasswordCode();
         v.lockOption = item.LockOption();
-        v.lockBlock = item.LockBlock().Bytes();
+        v.lockBlockSet = !item.LockBlock().IsZero();
         v.defaultAttr = item.GetUserAttr(0);
         v.users.assign(item.UserAttrs().begin(), item.UserAttrs().end());
         v.reserved = item.ReservedBlock().Bytes();
@@ -147,11 +147,11 @@ DocView MakeView(std::vector<std::uint8_t> bytes) {
         d.inverse = f.folders.listOption.value_or(false);
         d.trusted = f.folders.list;
     }
-    const std::vector<std::u16string> paths = StoredNodePaths(f.folders);
+    std::vector<std::u16string> paths = StoredNodePaths(f.folders);
     for (std::size_t i = 0; i < f.folders.nodes.size(); ++i) {
         const StoredNode& n = f.folders.nodes[i];
         ViewNode vn;
-        vn.path = paths[i];
+        vn.path = std::move(paths[i]);
         vn.isFile = n.isFile.value_or(false);
         vn.item = LoadItem(bytes, n.item, v, true);
         if (i == 0 && f.folders.rootPasswordCode) vn.item.passwordCode = *f.folders.rootPasswordCode;
@@ -457,6 +457,11 @@ private:
     // Every user's own values that differ, matched by name.
     void UserValues(const DocView& a, const DocView& b, const ViewItem* before, const ViewItem* after,
                     bool visibility) {
+        // The same records under the same names hold the same values: most items of two versions
+        // of a document, which need no matching by name then.
+        if (before && after && before->defaultAttr == after->defaultAttr && before->users == after->users &&
+            SameUserNames(a, b))
+            return;
         std::map<std::u16string, std::pair<AttrPair, AttrPair>> values;  // by upper-case name
         std::map<std::u16string, std::u16string> shown;
         const auto collect = [&](const DocView& d, const ViewItem* item, bool second) {
@@ -496,6 +501,16 @@ private:
                 },
                 text);
         }
+    }
+
+    // Whether every user index names the same user in both documents (worked out once).
+    bool SameUserNames(const DocView& a, const DocView& b) {
+        if (!sameUserNames_) {
+            sameUserNames_ = a.users.size() == b.users.size();
+            for (std::size_t i = 0; *sameUserNames_ && i < a.users.size(); ++i)
+                sameUserNames_ = a.users[i].index == b.users[i].index && a.users[i].name == b.users[i].name;
+        }
+        return *sameUserNames_;
     }
 
     void Blocks(const ViewItem* before, const ViewItem* after) {
@@ -575,6 +590,7 @@ private:
     std::string text_;
     bool differ_ = false;
     std::size_t items_ = 0;
+    std::optional<bool> sameUserNames_;
     Pending pending_;
     std::vector<std::string> details_;
     std::string detailText_;

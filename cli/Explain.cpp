@@ -14,14 +14,6 @@
 
 namespace qv::cli {
 
-namespace {
-
-std::uint8_t Inherited(std::uint8_t visibility) {
-    return visibility == VisibilityEmpty ? static_cast<std::uint8_t>(VisibilityHidden) : visibility;
-}
-
-}  // namespace
-
 const char* AccessName(std::uint8_t v) {
     static const char* const t[] = {"default", "full access", "read-only", "no access"};
     return t[BoundedAttrValue(v)];
@@ -39,31 +31,41 @@ bool MaskMatches(std::u16string_view mask, std::u16string_view text) {
     return MatchesMask(t, m);
 }
 
-Explainer::Explainer(RestrictionsModel& model)
-    : model_(model), snapshot_(model.tree, model.filters, model.trusted) {}
+Explainer::Explainer(RestrictionsModel& model) : model_(model) {}
 
-std::vector<Explainer::Step> Explainer::Walk(std::u16string_view path) const {
-    std::vector<Step> chain;
+namespace {
+
+// Whether a rule file can hold the node: it, or a node below it, has a rule of its own.
+bool InRuleFiles(const FolderNode& node) {
+    std::vector<const FolderNode*> stack{&node};
+    while (!stack.empty()) {
+        const FolderNode* n = stack.back();
+        stack.pop_back();
+        if (HoldsRuleOfItsOwn(n->Item())) return true;
+        for (const auto& c : n->Children()) stack.push_back(c.get());
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<const FolderNode*> Explainer::Walk(std::u16string_view path) const {
+    std::vector<const FolderNode*> chain;
     const FolderNode* node = model_.tree.Computer();
-    if (!node || snapshot_.Nodes().empty()) return chain;
-    chain.push_back({0, node});
-    const auto& nodes = snapshot_.Nodes();
+    if (!node) return chain;
+    chain.push_back(node);
     for (std::size_t start = 0; start < path.size();) {
         std::size_t end = path.find(u'\\', start);
         if (end == std::u16string_view::npos) end = path.size();
         const std::u16string_view name = path.substr(start, end - start);
         start = end + 1;
         if (name.empty()) continue;
-        // The folder of that name in the tree, and its place in the snapshot.
+        // The folder of that name in the tree (the last, as the compiler's walk finds it).
         const FolderNode* next = nullptr;
         for (const auto& c : node->Children())
             if (EqualsNoCase(model_.tree.NodeName(*c), name)) next = c.get();
-        if (!next) break;
-        std::optional<std::uint32_t> index;
-        for (std::uint32_t c : nodes[chain.back().index].children)
-            if (nodes[c].item == &next->Item()) index = c;
-        if (!index) break;
-        chain.push_back({*index, next});
+        if (!next || !InRuleFiles(*next)) break;
+        chain.push_back(next);
         node = next;
     }
     return chain;
@@ -82,13 +84,7 @@ std::u16string Explainer::UserName(std::uint16_t user) const {
     return r ? r->name : std::u16string();
 }
 
-const RuleFileEncoder& Explainer::Encoder(std::uint16_t user) {
-    auto& e = encoders_[user];
-    if (!e) e = std::make_unique<RuleFileEncoder>(snapshot_, user, QV_RESTRICTIONS{});
-    return *e;
-}
-
-Explanation Explainer::Explain(std::uint16_t user, std::u16string_view rawPath) {
+Explanation Explainer::Explain(std::uint16_t user, std::u16string_view rawPath) const {
     Explanation x;
     x.user = user;
     x.userName = UserName(user);
@@ -96,46 +92,41 @@ Explanation Explainer::Explain(std::uint16_t user, std::u16string_view rawPath) 
     while (path.size() > 2 && IsSep(path.back())) path.pop_back();
     std::replace(path.begin(), path.end(), u'/', u'\\');
     x.path = path;
-    const auto& nodes = snapshot_.Nodes();
-    const RuleFileEncoder& enc = Encoder(user);
 
-    // The deepest snapshot node on the path.
+    // The deepest node on the path that a rule file can hold.
     std::size_t components = 0;
     for (std::size_t i = 0; i < path.size(); ++i)
         if ((i == 0 || path[i - 1] == u'\\') && path[i] != u'\\') ++components;
-    std::vector<Step> walk = Walk(path);
+    std::vector<const FolderNode*> walk = Walk(path);
     x.exact = !walk.empty() && walk.size() == components + 1;
-    const std::optional<std::uint32_t> parentFolder = walk.size() >= components && components > 0
-                                                          ? std::optional(walk[components - 1].index)
-                                                          : std::nullopt;
+    const FolderNode* parentFolder =
+        walk.size() >= components && components > 0 ? walk[components - 1] : nullptr;
     // Another path reports its nearest ancestor with a value or a password of its own.
-    const auto configured = [&](std::uint32_t n) {
-        return !nodes[n].item->IsDefault() || nodes[n].item->PasswordCode() != 0;
-    };
     if (!x.exact)
-        while (walk.size() > 1 && !configured(walk.back().index)) walk.pop_back();
-    std::optional<std::uint32_t> at;
-    if (walk.size() > 1) at = walk.back().index;
-    std::vector<std::uint32_t> chain;
-    for (const Step& step : walk) chain.push_back(step.index);
+        while (walk.size() > 1 && !HoldsRuleOfItsOwn(walk.back()->Item())) walk.pop_back();
     // The computer node alone says nothing: no rule.
-    if (at) x.node = model_.tree.NodePath(*walk.back().node);
-    for (const Step& step : walk) {
-        const FolderItemData& item = *nodes[step.index].item;
+    const FolderNode* at = walk.size() > 1 ? walk.back() : nullptr;
+    if (at) x.node = model_.tree.NodePath(*at);
+    // The values of the rule file: the compiler's step down the chain from what the computer
+    // node receives.
+    AttrPair effective = kRootPassedDown;
+    for (std::size_t k = 0; k < walk.size(); ++k) {
+        const FolderItemData& item = walk[k]->Item();
         ExplainStep s;
-        if (step.index != 0) s.path = model_.tree.NodePath(*step.node);
+        if (k != 0) s.path = model_.tree.NodePath(*walk[k]);
         s.def = item.GetUserAttr(0);
         s.own = item.GetUserAttr(user);
         s.passwordLock = item.PasswordCode() != 0;
         s.lockOption = item.LockOption();
         x.chain.push_back(s);
+        effective =
+            EffectivePair(item.GetUserAttrOrDefault(user), k == 0 ? kRootPassedDown : PassedDown(effective));
     }
-
-    // The values of the rule file, and the step each comes from.
-    const std::uint32_t last = chain.empty() ? 0 : chain.back();
-    x.access.value = chain.empty() ? std::uint8_t{AccessFull} : enc.EffectiveAccess(last);
-    x.visibility.value = chain.empty() ? std::uint8_t{VisibilityVisible} : enc.EffectiveVisibility(last);
-    if (!x.exact && !chain.empty()) x.visibility.value = Inherited(x.visibility.value);
+    // A path below the node receives what the node passes down.
+    if (!x.exact && !walk.empty()) effective = PassedDown(effective);
+    x.access.value = effective.access;
+    x.visibility.value = effective.visibility;
+    // The step each value comes from.
     for (std::size_t k = x.chain.size(); k-- > 0;) {
         const ExplainStep& s = x.chain[k];
         if (!x.access.step && (s.own.access || s.def.access)) {
@@ -150,9 +141,17 @@ Explanation Explainer::Explain(std::uint16_t user, std::u16string_view rawPath) 
         }
     }
 
-    // The listings: the path's own when it is a folder held exactly, and its folder's.
-    if (x.exact && at) x.listingFiltered = enc.ListingFiltered(*at);
-    if (parentFolder) x.parentListingFiltered = enc.ListingFiltered(*parentFolder);
+    // The listings, by the compiler's rule: the path's own when it is a folder held exactly, and
+    // its folder's. The computer node and files have no listing.
+    const auto listed = [&](const FolderNode& folder) {
+        if (&folder == walk.front() || folder.IsFile()) return false;
+        if (HidesItsListing(folder.Item(), user)) return true;
+        for (const auto& c : folder.Children())
+            if (HiddenFromListing(c->Item(), user)) return true;
+        return false;
+    };
+    if (x.exact && at) x.listingFiltered = listed(*at);
+    if (parentFolder) x.parentListingFiltered = listed(*parentFolder);
 
     // Filters, with the compiler's mask splitting: file masks against the name (or the whole path
     // when the mask holds a backslash), folder masks against the path.

@@ -1,6 +1,6 @@
-// Why a user sees a path as he does: the rule-file compiler's own snapshot and per-user encoder
-// over a document opened as the program opens it, so that what is explained is what `qvc build`
-// writes. explain prints one path; check asks about many.
+// Why a user sees a path as he does: the rule-file compiler's own inheritance step and rules
+// applied along the path, over a document opened as the program opens it, so that what is
+// explained is what `qvc build` writes. explain prints one path; check asks about many.
 #pragma once
 
 #include <array>
@@ -70,6 +70,10 @@ const char* VisibilityName(std::uint8_t v);
 // unit; "*.*" matches every name, as on Windows.
 bool MaskMatches(std::u16string_view mask, std::u16string_view text);
 
+// Works on the model's tree along the path only: the chain from the computer node down, each
+// node's effective pair from the compiler's own step (EffectivePair, PassedDown), the listing and
+// which nodes a rule file can hold from the compiler's own rules, so that nothing is worked out
+// for the rest of the tree.
 class Explainer {
 public:
     explicit Explainer(RestrictionsModel& model);
@@ -77,20 +81,13 @@ public:
     // The user index of a name ("Default" or a user's name, without regard to case).
     std::optional<std::uint16_t> FindUser(std::u16string_view name) const;
     std::u16string UserName(std::uint16_t user) const;
-    Explanation Explain(std::uint16_t user, std::u16string_view path);
+    Explanation Explain(std::uint16_t user, std::u16string_view path) const;
 
 private:
-    struct Step {
-        std::uint32_t index;  // in the snapshot
-        const FolderNode* node;
-    };
-    // The computer node and the nodes of the snapshot along `path`, as far as they go.
-    std::vector<Step> Walk(std::u16string_view path) const;
-    const RuleFileEncoder& Encoder(std::uint16_t user);
+    // The computer node and the nodes along `path` that a rule file can hold, as far as they go.
+    std::vector<const FolderNode*> Walk(std::u16string_view path) const;
 
     RestrictionsModel& model_;
-    RuleSnapshot snapshot_;
-    std::map<std::uint16_t, std::unique_ptr<RuleFileEncoder>> encoders_;
 };
 
 }  // namespace qv::cli

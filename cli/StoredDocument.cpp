@@ -35,20 +35,20 @@ void MakeKey(std::u16string_view path, std::u16string& key) {
 }  // namespace
 
 StoredNamespace::StoredNamespace(const StoredFolderSection& folders) {
-    const std::vector<std::u16string> paths = StoredNodePaths(folders);
+    std::vector<std::u16string> paths = StoredNodePaths(folders);
     std::vector<std::uint32_t> entryOf(folders.nodes.size(), UINT32_MAX);
     entries_.reserve(folders.nodes.size());
     index_.reserve(folders.nodes.size());
     for (std::size_t i = 1; i < folders.nodes.size(); ++i) {
         const StoredNode& n = folders.nodes[i];
-        const std::u16string& path = paths[i];
+        std::u16string& path = paths[i];
         const bool drive = path.size() == 2 && path[1] == u':';
         if (path.size() < 2 || path[1] != u':') continue;  // not on a drive
         MakeKey(path, key_);
         auto [it, added] = index_.emplace(key_, static_cast<std::uint32_t>(entries_.size()));
         if (added) {
             Entry e;
-            e.path = drive ? path + u"\\" : path;
+            e.path = drive ? path + u"\\" : std::move(path);
             e.folder = !n.isFile.value_or(false);
             entries_.push_back(std::move(e));
             if (drive) drives_.push_back(it->second);
@@ -88,14 +88,22 @@ std::uint32_t StoredNamespace::DriveType(const std::u16string& root) {
 }
 
 bool StoredNamespace::FileAttributes(const std::u16string& path, std::uint32_t& attributes) {
-    const Entry* e = Find(path);
+    // A path listed as it was stored is its entry's: the index maps that entry's key to it.
+    const Entry* e = nullptr;
+    if (listed_ && nextListed_ < listed_->size() && entries_[(*listed_)[nextListed_]].path == path)
+        e = &entries_[(*listed_)[nextListed_++]];
+    else
+        e = Find(path);
     if (!e) return false;
     attributes = e->folder ? std::uint32_t{AttrDirectory} : 0u;
     return true;
 }
 
 bool StoredNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
+    listed_ = nullptr;
+    nextListed_ = 0;
     if (path == kComputerParsingName) {
+        listed_ = &drives_;
         for (std::uint32_t d : drives_)
             out.Put(entries_[d].path,
                     ShellIsFolder | ShellInFileSystem |
@@ -104,6 +112,7 @@ bool StoredNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
     }
     const Entry* e = Find(path);
     if (!e || !e->folder) return false;
+    listed_ = &e->children;
     for (std::uint32_t c : e->children) {
         const Entry& child = entries_[c];
         std::uint32_t a = ShellInFileSystem;
@@ -114,7 +123,10 @@ bool StoredNamespace::ListChildren(const std::u16string& path, ChildSink& out) {
 }
 
 StoredDocument::StoredDocument(const std::vector<std::uint8_t>& bytes, const QvaFile& parsed)
-    : ns_(parsed.folders) {
+    : StoredDocument(bytes, parsed.folders) {}
+
+StoredDocument::StoredDocument(const std::vector<std::uint8_t>& bytes, const StoredFolderSection& folders)
+    : ns_(folders) {
     doc_ = std::make_unique<QuietDocument>(ns_, SystemVersion{true, false});
     ArchiveReader ar(bytes);
     doc_->Read(ar);
@@ -125,8 +137,9 @@ std::unique_ptr<StoredDocument> OpenStoredDocument(const std::string& file, std:
     if (!ReadHostFile(PathFromUtf8(file), bytes, err)) return nullptr;
     try {
         ArchiveReader ar(bytes);
-        const QvaFile parsed = ParseQvaFile(ar);
-        return std::make_unique<StoredDocument>(bytes, parsed);
+        // Checked whole first, as the program's own reading fails, and only the names kept.
+        const StoredFolderSection folders = CheckQvaFileForNames(ar);
+        return std::make_unique<StoredDocument>(bytes, folders);
     } catch (const ArchiveError& e) {
         err << "qvc: " << file << ": " << e.what() << " at byte " << e.Offset() << "\n";
         return nullptr;

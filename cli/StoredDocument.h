@@ -48,12 +48,18 @@ private:
     std::vector<std::uint32_t> drives_;
     std::unordered_map<std::u16string, std::uint32_t> index_;  // key -> entry
     std::u16string key_;                                       // scratch
+    // The children listed last and the next of them: the tree asks for each child's attributes
+    // right after the listing, in its order, by the path listed, which needs no lookup then.
+    const std::vector<std::uint32_t>* listed_ = nullptr;
+    std::size_t nextListed_ = 0;
 };
 
 class StoredDocument {
 public:
     // Throws ArchiveError as the program's Open fails.
     StoredDocument(const std::vector<std::uint8_t>& bytes, const QvaFile& parsed);
+    // The same from the folder section alone (its items are not needed).
+    StoredDocument(const std::vector<std::uint8_t>& bytes, const StoredFolderSection& folders);
     StoredDocument(const StoredDocument&) = delete;
     StoredDocument& operator=(const StoredDocument&) = delete;
 

@@ -114,14 +114,18 @@ namespace {
 // Keeps every record with its children, for inspection.
 class StoredNodeCollector {
 public:
-    StoredNodeCollector(ArchiveReader& ar, unsigned version, std::vector<StoredNode>& nodes)
-        : ar_(ar), version_(version), nodes_(nodes) {}
+    StoredNodeCollector(ArchiveReader& ar, unsigned version, std::vector<StoredNode>& nodes,
+                        bool items = true)
+        : ar_(ar), version_(version), nodes_(nodes), items_(items) {}
 
     void Record(std::u16string& name, std::optional<bool> isFile) {
         StoredNode node;
         node.name = std::move(name);
         node.isFile = isFile;
-        node.item = ReadStoredItem(ar_, version_, StoredItemKind::Folder);
+        if (items_)
+            node.item = ReadStoredItem(ar_, version_, StoredItemKind::Folder);
+        else
+            SkipStoredItem(ar_, version_, StoredItemKind::Folder);
         const auto index = static_cast<std::uint32_t>(nodes_.size());
         nodes_.push_back(std::move(node));
         if (!open_.empty()) nodes_[open_.back()].children.push_back(index);
@@ -142,6 +146,7 @@ private:
     ArchiveReader& ar_;
     unsigned version_;
     std::vector<StoredNode>& nodes_;
+    bool items_;                       // keep each record's item, else check it and skip it
     std::vector<std::uint32_t> open_;  // the records whose children are being read
     std::uint32_t last_ = kNone;       // the record read last at the current level
 };
@@ -168,6 +173,20 @@ StoredFolderSection ReadStoredFolderSection(ArchiveReader& ar, unsigned version)
     StoredFolderSection s = ReadStoredFolderHead(ar, version);
     StoredNodeCollector collect(ar, version, s.nodes);
     WalkStoredTree(ar, version, collect);
+    return s;
+}
+
+StoredFolderSection CheckQvaFileForNames(ArchiveReader& ar) {
+    const unsigned v = ReadQvaHeader(ar).version;
+    ReadStoredUsers(ar, v);
+    if (v >= kQvaVersionBlocks) ReadStoredBlock(ar);
+    StoredFolderSection s = ReadStoredFolderHead(ar, v);
+    StoredNodeCollector collect(ar, v, s.nodes, false);
+    WalkStoredTree(ar, v, collect);
+    if (v >= kQvaVersionBlocks) {
+        ReadStoredFilters(ar, v);
+        ReadStoredBlock(ar);
+    }
     return s;
 }
 

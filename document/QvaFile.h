@@ -182,6 +182,9 @@ bool WalkStoredTree(ArchiveReader& ar, unsigned version, Visitor& visit) {
 std::vector<StoredFilter> ReadStoredFilters(ArchiveReader& ar, unsigned version);
 // The whole file, for inspection.
 QvaFile ParseQvaFile(ArchiveReader& ar);
+// The whole file checked as ParseQvaFile checks it (the same error at the same place), keeping only
+// the folder section with its records' names, kinds and nesting; the items are left default.
+StoredFolderSection CheckQvaFileForNames(ArchiveReader& ar);
 // The inverse of ParseQvaFile: writes the parts in the layout of their header's version, each
 // string in the wide form the program writes, the children of a node bracketed when they are
 // there or `bracketed` says so (always for the root). A file the program wrote comes out byte for

@@ -117,6 +117,19 @@ std::vector<bool> UsersNeedingFiles(const UserList& users, const FolderTree& tre
     return need;
 }
 
+bool HoldsRuleOfItsOwn(const FolderItemData& item) {
+    return !item.IsDefault() || item.PasswordCode() != 0;
+}
+
+bool HidesItsListing(const FolderItemData& folder, std::uint16_t user) {
+    const std::uint8_t own = folder.GetUserAttrOrDefault(user).visibility;
+    return own == VisibilityEmpty || own == VisibilityHidden;
+}
+
+bool HiddenFromListing(const FolderItemData& child, std::uint16_t user) {
+    return !child.IsDefault() && child.GetUserAttrOrDefault(user).visibility == VisibilityHidden;
+}
+
 // ---- RuleSnapshot -----------------------------------------------------------------------------
 
 RuleSnapshot::RuleSnapshot(FolderTree& tree, const FilterList& filters, const TrustedPrograms& trusted) {
@@ -137,8 +150,7 @@ RuleSnapshot::RuleSnapshot(FolderTree& tree, const FilterList& filters, const Tr
         // A node can appear in a file when it has values or a password, or such a node below it.
         std::vector<bool> keep(order.size(), false);
         for (std::size_t i = order.size(); i-- > 0;) {
-            const FolderItemData& item = order[i]->Item();
-            if (!item.IsDefault() || item.PasswordCode() != 0) keep[i] = true;
+            if (HoldsRuleOfItsOwn(order[i]->Item())) keep[i] = true;
             if (keep[i] && i > 0) keep[parent[i]] = true;
         }
         keep[0] = true;
@@ -265,10 +277,10 @@ RuleFileEncoder::RuleFileEncoder(const RuleSnapshot& snapshot, std::uint16_t use
     // Effective values, parents before children: the computer node receives full access, visible.
     for (std::size_t i = 0; i < n; ++i) {
         AttrPair passed = kRootPassedDown;
-        if (i > 0) passed = {access_[nodes[i].parent], Inherited(visibility_[nodes[i].parent])};
-        AttrPair pair = nodes[i].item->GetUserAttrOrDefault(user_);
-        access_[i] = pair.access ? pair.access : passed.access;
-        visibility_[i] = pair.visibility ? pair.visibility : passed.visibility;
+        if (i > 0) passed = PassedDown({access_[nodes[i].parent], visibility_[nodes[i].parent]});
+        const AttrPair pair = EffectivePair(nodes[i].item->GetUserAttrOrDefault(user_), passed);
+        access_[i] = pair.access;
+        visibility_[i] = pair.visibility;
     }
     // Level lengths, children before parents.
     for (std::size_t i = n; i-- > 0;) {
@@ -309,13 +321,9 @@ std::size_t RuleFileEncoder::EntryUnits(std::uint32_t child) const {
 bool RuleFileEncoder::Listed(std::uint32_t index) const {
     const auto& node = snapshot_.Nodes()[index];
     if (index == 0 || node.listPath.empty()) return false;
-    const std::uint8_t own = node.item->GetUserAttrOrDefault(user_).visibility;
-    if (own == VisibilityEmpty || own == VisibilityHidden) return true;
-    for (std::uint32_t c : node.children) {
-        const FolderItemData& child = *snapshot_.Nodes()[c].item;
-        if (!child.IsDefault() && child.GetUserAttrOrDefault(user_).visibility == VisibilityHidden)
-            return true;
-    }
+    if (HidesItsListing(*node.item, user_)) return true;
+    for (std::uint32_t c : node.children)
+        if (HiddenFromListing(*snapshot_.Nodes()[c].item, user_)) return true;
     return false;
 }
 

@@ -55,6 +55,15 @@ void CollectUserRecords(const FolderTree& tree, std::span<const UserRecord> user
 
 std::vector<bool> UsersNeedingFiles(const UserList& users, const FolderTree& tree, const FilterList& filters);
 
+// A node can appear in a rule file when it has values or a password of its own, or such a node
+// below it.
+bool HoldsRuleOfItsOwn(const FolderItemData& item);
+// A folder's listing is filtered for a user (its path goes into his listing section) when its own
+// visibility for him (GetUserAttrOrDefault, not inherited) is empty or hidden, or when one of its
+// direct children with values of its own is hidden for him.
+bool HidesItsListing(const FolderItemData& folder, std::uint16_t user);
+bool HiddenFromListing(const FolderItemData& child, std::uint16_t user);
+
 // The document as rule files see it, worked out once per build: the tree nodes that can appear in
 // a file (those with values or a password, and their ancestors) with their names resolved, each
 // filter's six mask lists, and the trusted-programs section, which is the same for every user.

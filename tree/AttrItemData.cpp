@@ -309,14 +309,11 @@ void FilterItemData::Store(ArchiveWriter& ar) const {
 // ---- Inheritance and the attribute commands' store -----------------------------------------------
 
 AttrPair PropagateItem(AttrItemData& item, std::uint16_t user, AttrPair passedDown) {
-    AttrPair pair = item.GetUserAttrOrDefault(user);
-    if (pair.access == 0) pair.access = passedDown.access;
-    if (pair.visibility == 0) pair.visibility = passedDown.visibility;
+    const AttrPair pair = EffectivePair(item.GetUserAttrOrDefault(user), passedDown);
     // Most propagations change nothing on most items: leave their memory clean then.
     if (pair.access != item.EffectiveAccess() || pair.visibility != item.EffectiveVisibility())
         item.SetEffective(pair.access, pair.visibility);
-    if (pair.visibility == VisibilityEmpty) pair.visibility = VisibilityHidden;
-    return pair;
+    return PassedDown(pair);
 }
 
 std::uint8_t StoreAttributeValue(AttrItemData& item, std::uint16_t user, AttrKind which, std::uint8_t value,

@@ -221,6 +221,20 @@ private:
 // The root of the folders tree receives full access and visible from above.
 constexpr AttrPair kRootPassedDown{AccessFull, VisibilityVisible};
 
+// The inheritance step as a function of its two inputs, shared by everything that works out
+// effective values (the tree's Propagate, the rule-file compiler, qvc explain): a node's own pair
+// (GetUserAttrOrDefault), each 0 replaced by what its parent passes down.
+constexpr AttrPair EffectivePair(AttrPair own, AttrPair passedDown) {
+    return {own.access ? own.access : passedDown.access,
+            own.visibility ? own.visibility : passedDown.visibility};
+}
+// What a node of this effective pair passes down to its children: the same, except that empty is
+// passed as hidden, since the contents of an empty folder are hidden.
+constexpr AttrPair PassedDown(AttrPair effective) {
+    return {effective.access,
+            effective.visibility == VisibilityEmpty ? std::uint8_t{VisibilityHidden} : effective.visibility};
+}
+
 // The inheritance step for one node: the user's values on the node (with the default entry's
 // fallback), each 0 replaced by what the parent passed down, become the node's effective pair.
 // Returns what the node passes down to its children: the same, except that empty is passed as

@@ -4,8 +4,10 @@
 //   explain  at most one read and 1 ms                            (over_read_ms = time - read)
 //   check    at most one read and one Propagate per user          (x_goal = time / (read + propagates))
 //   import   within twice the time of dump                        (x_goal = time / (2 dumps))
-// "A read" is opening the document as the program does (QuietDocument::Read). The commands run
-// in-process through RunQvc on files in a temporary folder, their output going to memory.
+// "A read" is opening the document as the program does (QuietDocument::Read). Beside it,
+// `file_read_ms` is the reading every qvc command starts with: the file from disk, parsed into its
+// records (ParseQvaFile), without a model. The commands run in-process through RunQvc on files in
+// a temporary folder, their output going to memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,6 +16,8 @@
 
 #include "BenchDocument.h"
 #include "cli/Qvc.h"
+#include "cli/QvcFiles.h"
+#include "document/QvaFile.h"
 
 namespace qv {
 namespace {
@@ -61,6 +65,17 @@ struct QvcFiles {
         doc.document.Read(ar);
         return ThreadSeconds() - start;
     }
+    // Seconds to read one document's file and parse its records, as qvc does.
+    double ReadFile() const {
+        const double start = ThreadSeconds();
+        std::vector<std::uint8_t> b;
+        std::ostringstream err;
+        if (cli::ReadHostFile(cli::PathFromUtf8(Path("a.qva")), b, err)) {
+            ArchiveReader ar(b);
+            benchmark::DoNotOptimize(ParseQvaFile(ar));
+        }
+        return ThreadSeconds() - start;
+    }
     double PropagateAllUsers() const {
         const double start = ThreadSeconds();
         for (std::uint16_t u = 0; u < doc.users.UserCount(); ++u) doc.tree.Propagate(nullptr, u);
@@ -84,17 +99,19 @@ template <class Yardstick>
 void Measure(benchmark::State& state, const std::vector<std::string>& args, int expected, Yardstick yardstick,
              const char* ratio) {
     QvcFiles& f = FilesOf(static_cast<std::size_t>(state.range(0)));
-    double seconds = 0, yard = 0;
+    double seconds = 0, yard = 0, fileRead = 0;
     int code = 0;
     bool ok = true;
     for (auto _ : state) {
         seconds += f.Run(args, code);
         ok = ok && code == expected;
         yard += yardstick(f);
+        fileRead += f.ReadFile();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ms"] = seconds / n * 1e3;
     state.counters["yardstick_ms"] = yard / n * 1e3;
+    state.counters["file_read_ms"] = fileRead / n * 1e3;
     state.counters[ratio] =
         std::string(ratio) == "over_read_ms" ? (seconds - yard) / n * 1e3 : seconds / yard;
     state.counters["exit_as_expected"] = ok ? 1 : 0;

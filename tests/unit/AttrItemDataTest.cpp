@@ -93,6 +93,32 @@ TEST(Inheritance, OwnValueBeatsDefaultEntryWhichBeatsTheParent) {
     EXPECT_EQ(PropagateItem(item, 1, {1, 1}), (AttrPair{2, 1}));
 }
 
+// The step as a function of (own pair, what the parent passes down), which the tree, the
+// rule-file compiler and qvc explain all call.
+TEST(Inheritance, TheStepTakesEachUnsetValueFromAboveAndPassesEmptyAsHidden) {
+    struct Case {
+        AttrPair own, passed, effective, down;
+    };
+    const Case cases[] = {
+        {{0, 0}, {1, 1}, {1, 1}, {1, 1}},  // nothing set: all from above
+        {{3, 0}, {1, 1}, {3, 1}, {3, 1}},  // own access, visibility from above
+        {{0, 2}, {2, 1}, {2, 2}, {2, 3}},  // own empty: passed down as hidden
+        {{0, 0}, {2, 3}, {2, 3}, {2, 3}},  // hidden from above stays hidden
+        {{1, 1}, {3, 3}, {1, 1}, {1, 1}},  // own values beat what comes from above
+        {{0, 0}, {1, 2}, {1, 2}, {1, 3}},  // empty received (as a root might be given) passes as hidden
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.own.access) << int(c.own.visibility) << " from "
+                                        << int(c.passed.access) << int(c.passed.visibility));
+        EXPECT_EQ(EffectivePair(c.own, c.passed), c.effective);
+        EXPECT_EQ(PassedDown(c.effective), c.down);
+        FolderItemData item;
+        item.SetUserAttr(4, c.own);
+        EXPECT_EQ(PropagateItem(item, 4, c.passed), c.down);
+        EXPECT_EQ((AttrPair{item.EffectiveAccess(), item.EffectiveVisibility()}), c.effective);
+    }
+}
+
 TEST(NodeFlags, DriveTypeAndKindKeepEachOther) {
     FolderItemData item;
     item.SetDriveType(5);

@@ -50,5 +50,47 @@ TEST_F(QvaFileWriteTest, EveryVersionsLayoutIsWrittenAsItIsRead) {
     }
 }
 
+// qvc opens documents after checking them with only the folder records' names kept: the check
+// must fail where the whole parse fails, and keep the same names and nesting.
+TEST_F(QvaFileWriteTest, CheckingForNamesFailsWhereTheParseFailsAndKeepsTheSameRecords) {
+    for (const auto& [name, bytes] : fuzz::SeedDocuments()) {
+        SCOPED_TRACE(name);
+        ArchiveReader whole(bytes), names(bytes);
+        const QvaFile parsed = ParseQvaFile(whole);
+        const StoredFolderSection checked = CheckQvaFileForNames(names);
+        EXPECT_EQ(names.Offset(), whole.Offset());
+        EXPECT_EQ(checked.listKind, parsed.folders.listKind);
+        EXPECT_EQ(checked.list, parsed.folders.list);
+        ASSERT_EQ(checked.nodes.size(), parsed.folders.nodes.size());
+        for (std::size_t i = 0; i < checked.nodes.size(); ++i) {
+            EXPECT_EQ(checked.nodes[i].name, parsed.folders.nodes[i].name);
+            EXPECT_EQ(checked.nodes[i].isFile, parsed.folders.nodes[i].isFile);
+            EXPECT_EQ(checked.nodes[i].children, parsed.folders.nodes[i].children);
+            EXPECT_EQ(checked.nodes[i].bracketed, parsed.folders.nodes[i].bracketed);
+        }
+        // Every shorter file, and every file with one byte changed to 0xFF, fails or passes alike.
+        const auto outcome = [](const std::vector<std::uint8_t>& b, bool full) -> std::string {
+            try {
+                ArchiveReader ar(b);
+                if (full)
+                    ParseQvaFile(ar);
+                else
+                    CheckQvaFileForNames(ar);
+                return "ok";
+            } catch (const ArchiveError& e) {
+                return std::to_string(static_cast<int>(e.Kind())) + "@" + std::to_string(e.Offset());
+            }
+        };
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            const std::vector<std::uint8_t> cut(bytes.begin(),
+                                                bytes.begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_EQ(outcome(cut, false), outcome(cut, true)) << "cut at " << n;
+            std::vector<std::uint8_t> changed = bytes;
+            changed[n] = 0xFF;
+            EXPECT_EQ(outcome(changed, false), outcome(changed, true)) << "byte " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

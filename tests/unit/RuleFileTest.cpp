@@ -592,5 +592,35 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedQvpCase{"an end without its 16-bit 0", 20, {0, 0, 0, 0, 1, 0}, ArchiveErrorKind::Format},
         MalformedQvpCase{"data after the end", 20, {0, 0, 0, 0, 0, 0, 9}, ArchiveErrorKind::Format}));
 
+// The compiler's rules for one item, which qvc explain calls for the nodes along a path.
+TEST(RuleFileRules, WhatANodeHoldsAndWhatFiltersAListing) {
+    struct Case {
+        const char* what;
+        AttrPair def, own;  // own: user 2's
+        std::uint32_t password;
+        bool holds, hidesListing, hiddenFromListing;  // the last two for user 2
+    };
+    const Case cases[] = {
+        {"nothing", {0, 0}, {0, 0}, 0, false, false, false},
+        {"a password only", {0, 0}, {0, 0}, 7, true, false, false},
+        {"the Default entry empty", {0, 2}, {0, 0}, 0, true, true, false},
+        {"the Default entry hidden", {0, 3}, {0, 0}, 0, true, true, true},
+        {"own visible over Default hidden", {0, 3}, {0, 1}, 0, true, false, false},
+        {"own hidden", {0, 0}, {0, 3}, 0, true, true, true},
+        {"own empty", {0, 0}, {0, 2}, 0, true, true, false},
+        {"access only", {3, 0}, {0, 0}, 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderItemData item;
+        item.SetUserAttr(0, c.def);
+        item.SetUserAttr(2, c.own);
+        item.SetPasswordCode(c.password);
+        EXPECT_EQ(HoldsRuleOfItsOwn(item), c.holds);
+        EXPECT_EQ(HidesItsListing(item, 2), c.hidesListing);
+        EXPECT_EQ(HiddenFromListing(item, 2), c.hiddenFromListing);
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
