@@ -237,7 +237,7 @@ bool CMainFrame::OnCreate() {
     if (!userListBar_->Create(hwnd_, ID_VIEW_USER_LIST)) return false;
     SetWindowTextW(userListBar_->Hwnd(), W(host_.Prompts().Strings().Get(IDS_USER_LIST_NAME)));
 
-    bars_ = ReadBarState(host_.Profile(), DefaultBarStates(viewBar_ != nullptr), BarsAllowedAtBottom());
+    bars_ = ReadBarState(host_.Profile(), DefaultBarStates(viewBar_ != nullptr), BarMayDock);
     for (const BarState& b : bars_) ShowBar(b.id, b.visible);
     ArrangeMenus(false);
     host_.RegisterAdminWnd(reinterpret_cast<std::uintptr_t>(hwnd_));
@@ -509,6 +509,8 @@ CommandTable CMainFrame::FrameCommands() {
     };
     for (const Dock d : {Dock{ID_TOOLBAR_DOCK_TOP, ID_VIEW_TOOLBAR, DockSide::Top},
                          Dock{ID_TOOLBAR_DOCK_BOTTOM, ID_VIEW_TOOLBAR, DockSide::Bottom},
+                         Dock{ID_TOOLBAR_DOCK_LEFT, ID_VIEW_TOOLBAR, DockSide::Left},
+                         Dock{ID_TOOLBAR_DOCK_RIGHT, ID_VIEW_TOOLBAR, DockSide::Right},
                          Dock{ID_USER_LIST_DOCK_TOP, ID_VIEW_USER_LIST, DockSide::Top},
                          Dock{ID_USER_LIST_DOCK_BOTTOM, ID_VIEW_USER_LIST, DockSide::Bottom}})
         t.push_back({d.command, [this, d] { DockBar(d.bar, d.side); }, nullptr});
@@ -641,9 +643,14 @@ std::u16string CMainFrame::MessageString(unsigned id) const {
 }
 
 void CMainFrame::LayoutBars(RECT& rc) {
+    // The rows at the top and the bottom take the whole width; a toolbar docked at the left or the
+    // right is a column of what they leave, outside the view bar.
     for (const BarState& b : bars_) {
         HWND bar = GetDlgItem(hwnd_, static_cast<int>(b.id));
-        if (b.id == ID_VIEW_STATUS_BAR || b.side == DockSide::Left || !BarShown(bar)) continue;
+        if (b.id == ID_VIEW_TOOLBAR && toolbar_ && toolbar_->Hwnd())
+            toolbar_->SetVertical(b.side == DockSide::Left || b.side == DockSide::Right);
+        if (b.id == ID_VIEW_STATUS_BAR || b.id == ID_VIEW_VIEW_BAR || !BarShown(bar)) continue;
+        if (b.side == DockSide::Left || b.side == DockSide::Right) continue;
         const int height = b.id == ID_VIEW_TOOLBAR ? toolbar_->Height() : userListBar_->Height();
         if (b.side == DockSide::Top) {
             MoveWindow(bar, rc.left, rc.top, rc.right - rc.left, height, TRUE);
@@ -653,9 +660,21 @@ void CMainFrame::LayoutBars(RECT& rc) {
             MoveWindow(bar, rc.left, rc.bottom, rc.right - rc.left, height, TRUE);
         }
     }
+    const LONG columnHeight = std::max(0L, rc.bottom - rc.top);
+    for (const BarState& b : bars_) {
+        if (b.id != ID_VIEW_TOOLBAR || !toolbar_ || !BarShown(toolbar_->Hwnd())) continue;
+        const int width = toolbar_->Width();
+        if (b.side == DockSide::Left) {
+            MoveWindow(toolbar_->Hwnd(), rc.left, rc.top, width, columnHeight, TRUE);
+            rc.left += width;
+        } else if (b.side == DockSide::Right) {
+            rc.right -= width;
+            MoveWindow(toolbar_->Hwnd(), rc.right, rc.top, width, columnHeight, TRUE);
+        }
+    }
     // The view bar takes the left edge of what the other bars leave.
     if (const int width = viewBar_ ? viewBar_->Width() : 0; width > 0) {
-        MoveWindow(viewBar_->Hwnd(), rc.left, rc.top, width, std::max(0L, rc.bottom - rc.top), TRUE);
+        MoveWindow(viewBar_->Hwnd(), rc.left, rc.top, width, columnHeight, TRUE);
         rc.left += width;
     }
 }

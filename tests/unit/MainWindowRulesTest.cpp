@@ -114,15 +114,14 @@ TEST(BarState, SavedStateIsReadBackAndDamageKeepsTheDefaults) {
     const std::vector<BarState> defaults{{ID_VIEW_TOOLBAR, true, DockSide::Top},
                                          {ID_VIEW_USER_LIST, false, DockSide::Top},
                                          {ID_VIEW_STATUS_BAR, true, DockSide::Bottom}};
-    const std::vector<unsigned> bottomAllowed{ID_VIEW_TOOLBAR, ID_VIEW_USER_LIST};
     {
         MemoryProfile profile;
-        EXPECT_EQ(ReadBarState(profile, defaults, bottomAllowed), defaults) << "nothing saved";
+        EXPECT_EQ(ReadBarState(profile, defaults, BarMayDock), defaults) << "nothing saved";
         std::vector<BarState> changed = defaults;
         changed[1] = {ID_VIEW_USER_LIST, true, DockSide::Bottom};
         changed[0].visible = false;
         WriteBarState(profile, changed);
-        EXPECT_EQ(ReadBarState(profile, defaults, bottomAllowed), changed);
+        EXPECT_EQ(ReadBarState(profile, defaults, BarMayDock), changed);
     }
     struct Damage {
         const char* name;
@@ -142,18 +141,41 @@ TEST(BarState, SavedStateIsReadBackAndDamageKeepsTheDefaults) {
         profile.WriteInt(u"Control Bars-Bar0", u"BarID", d.id);
         profile.WriteInt(u"Control Bars-Bar0", u"Visible", d.visible);
         profile.WriteInt(u"Control Bars-Bar0", u"Docking", d.docking);
-        const std::vector<BarState> read = ReadBarState(profile, defaults, bottomAllowed);
+        const std::vector<BarState> read = ReadBarState(profile, defaults, BarMayDock);
         EXPECT_EQ(read[0], defaults[0]);
         EXPECT_EQ(read[2], defaults[2]);
         EXPECT_EQ(read[1].side, DockSide::Top);
         EXPECT_FALSE(read[1].visible);
+    }
+    // The sides each bar may take: the toolbar any, the user list a row at the top or the bottom.
+    struct Side {
+        unsigned bar;
+        int docking;
+        DockSide read;
+    };
+    const Side sides[] = {
+        {ID_VIEW_TOOLBAR, 1, DockSide::Bottom},   {ID_VIEW_TOOLBAR, 2, DockSide::Left},
+        {ID_VIEW_TOOLBAR, 3, DockSide::Right},    {ID_VIEW_TOOLBAR, 4, DockSide::Top},
+        {ID_VIEW_USER_LIST, 1, DockSide::Bottom}, {ID_VIEW_USER_LIST, 2, DockSide::Top},
+        {ID_VIEW_USER_LIST, 3, DockSide::Top},    {ID_VIEW_STATUS_BAR, 3, DockSide::Bottom},
+    };
+    for (const Side& c : sides) {
+        MemoryProfile profile;
+        profile.WriteInt(u"Control Bars-Summary", u"Bars", 1);
+        profile.WriteInt(u"Control Bars-Bar0", u"BarID", static_cast<int>(c.bar));
+        profile.WriteInt(u"Control Bars-Bar0", u"Visible", 1);
+        profile.WriteInt(u"Control Bars-Bar0", u"Docking", c.docking);
+        for (const BarState& b : ReadBarState(profile, defaults, BarMayDock))
+            if (b.id == c.bar) {
+                EXPECT_EQ(b.side, c.read) << c.bar << " saved at " << c.docking;
+            }
     }
     MemoryProfile statusBottomOnly;
     statusBottomOnly.WriteInt(u"Control Bars-Summary", u"Bars", 1);
     statusBottomOnly.WriteInt(u"Control Bars-Bar0", u"BarID", ID_VIEW_STATUS_BAR);
     statusBottomOnly.WriteInt(u"Control Bars-Bar0", u"Visible", 0);
     statusBottomOnly.WriteInt(u"Control Bars-Bar0", u"Docking", 0);
-    const std::vector<BarState> read = ReadBarState(statusBottomOnly, defaults, bottomAllowed);
+    const std::vector<BarState> read = ReadBarState(statusBottomOnly, defaults, BarMayDock);
     EXPECT_FALSE(read[2].visible);
     EXPECT_EQ(read[2].side, DockSide::Top) << "top is a side every bar may take";
 }
@@ -258,17 +280,22 @@ TEST(FrameRules, BarsContextMenus) {
     BarsShown shown;
     shown.userList = true;
     const auto toolbar = BarsContextMenu(BarKind::MainToolbar, shown, 2);
-    EXPECT_EQ(Commands(toolbar), (std::vector<unsigned>{1224, 34503, ID_TOOLBAR_DOCK_TOP,
-                                                        ID_TOOLBAR_DOCK_BOTTOM, 0, 59392, 59393, 59396}));
+    EXPECT_EQ(Commands(toolbar),
+              (std::vector<unsigned>{1224, 34503, ID_TOOLBAR_DOCK_TOP, ID_TOOLBAR_DOCK_BOTTOM,
+                                     ID_TOOLBAR_DOCK_LEFT, ID_TOOLBAR_DOCK_RIGHT, 0, 59392, 59393, 59396}));
     ASSERT_EQ(toolbar[0].submenu.size(), 3u);
     EXPECT_FALSE(toolbar[0].submenu[0].checked);
     EXPECT_TRUE(toolbar[0].submenu[2].checked);
     EXPECT_TRUE(toolbar[0].submenu[2].radio);
     EXPECT_EQ(toolbar[1].stringId, 1068u);
     EXPECT_TRUE(toolbar[2].checked && toolbar[2].radio) << "docked at the top";
-    EXPECT_FALSE(toolbar[3].checked);
-    EXPECT_TRUE(toolbar[5].checked);
+    EXPECT_FALSE(toolbar[3].checked || toolbar[4].checked || toolbar[5].checked);
     EXPECT_TRUE(toolbar[7].checked);
+    EXPECT_TRUE(toolbar[9].checked);
+    shown.toolbarSide = DockSide::Right;
+    const auto right = BarsContextMenu(BarKind::MainToolbar, shown, 2);
+    EXPECT_TRUE(right[5].checked && right[5].radio) << "docked at the right";
+    EXPECT_FALSE(right[2].checked || right[3].checked || right[4].checked);
 
     shown.toolbar = false;
     shown.viewBarExists = true;
@@ -311,7 +338,7 @@ TEST(ViewBar, TwoViewButtonsWithTheirToolTipsAndAFixedPlaceOnTheLeft) {
         MemoryProfile profile;
         WriteBarState(profile, {{ID_VIEW_VIEW_BAR, false, DockSide::Top}});
         profile.WriteInt(u"Control Bars-Bar0", u"Docking", docking);
-        const std::vector<BarState> read = ReadBarState(profile, withViewBar, BarsAllowedAtBottom());
+        const std::vector<BarState> read = ReadBarState(profile, withViewBar, BarMayDock);
         EXPECT_EQ(read[3], (BarState{ID_VIEW_VIEW_BAR, false, DockSide::Left})) << docking;
         EXPECT_EQ(read[0], withViewBar[0]);
     }
