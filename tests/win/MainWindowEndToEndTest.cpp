@@ -382,6 +382,41 @@ bool QvcBuild(const std::u16string& document, const std::u16string& out, std::ui
                .exitCode == 0;
 }
 
+// New with a modified document, Yes at the save question and a file named: the document is saved
+// and its rule files are built, and the new document that takes its place is not asked about.
+TEST(MainWindowEndToEnd, NewAfterYesAtTheSaveQuestionBuildsTheFilesAndAsksNothingMore) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const std::u16string document = prefix.InFolder(prefix.QvaFolder(), u"SavedAtNew.qva");
+    DeleteFileW(W(document));
+    const std::u16string defaultQvd = prefix.InFolder(prefix.WorkingFolder(), u"Default.QVD");
+    Program program(prefix);
+    HWND main = program.Main();
+    ASSERT_NE(main, nullptr);
+    const DWORD pid = program.Pid();
+    ASSERT_TRUE(NewDocument(main));
+    DeleteFileW(W(defaultQvd));
+
+    PostMessageW(main, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND ask = DialogWith(pid, IDYES);
+    ASSERT_NE(ask, nullptr) << "the save question";
+    EXPECT_EQ(WindowTitle(GetDlgItem(ask, 0xFFFF)), u"Save changes to Untitled?");
+    PostMessageW(ask, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(AnswerFileDialog(pid, document));
+    EXPECT_TRUE(WaitFor([&] { return GetFileAttributesW(W(defaultQvd)) != INVALID_FILE_ATTRIBUTES; }, 5000))
+        << "the rule files of the saved document are built";
+    HWND again = nullptr;
+    EXPECT_FALSE(WaitFor([&] { return (again = TopWindowOf(pid, L"#32770")) != nullptr; }, 2000))
+        << "asked again: " << ToUtf8(WindowTitle(GetDlgItem(again, 0xFFFF)));
+    Sleep(300);
+    Screenshot(L"new-after-saving-at-the-question.png");
+    Sleep(1000);
+    if (again) PostMessageW(again, WM_COMMAND, IDNO, 0);
+    EXPECT_TRUE(WaitFor([&] { return WindowTitle(main) == u"Quorvane - Untitled *"; }));
+    EXPECT_TRUE(program.Close());
+    DeleteFileW(W(document));
+}
+
 TEST(MainWindowEndToEnd, AnAdministratorSavesARestrictionsSetProtectsItAndOpensItAgain) {
     PrefixState prefix;
     prefix.RunBefore();

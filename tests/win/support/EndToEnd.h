@@ -149,6 +149,12 @@ inline std::u16string WindowTitle(HWND hwnd) {
     return U(text);
 }
 
+// File - New: true once the title names the untitled document, modified from the start.
+inline bool NewDocument(HWND main) {
+    PostMessageW(main, WM_COMMAND, ID_FILE_NEW, 0);
+    return WaitFor([&] { return WindowTitle(main) == u"Quorvane - Untitled *"; });
+}
+
 // The message box or dialog of the program that has control `id`.
 inline HWND DialogWith(DWORD pid, int id, int ms = 15000) {
     HWND found = nullptr;
