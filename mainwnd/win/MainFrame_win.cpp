@@ -807,6 +807,9 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             // F1 on a highlighted menu item asks for that command's page; elsewhere for the main
             // window's.
             const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+            // An item that opens a submenu is no command: F1 typed in a submenu also comes as a
+            // request for the item of the menu above it, which must not replace the page asked for.
+            if (info && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId == -1) return TRUE;
             const bool menuItem = info && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId != 0;
             ShowDialogHelp(hwnd_, menuItem ? static_cast<unsigned>(info->iCtrlId) : IDR_MAINFRAME);
             return TRUE;
