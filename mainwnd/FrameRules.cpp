@@ -1,5 +1,6 @@
 #include "mainwnd/FrameRules.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "res/resource.h"
@@ -67,6 +68,32 @@ bool BarMayDock(unsigned barId, DockSide side) {
         default:
             return barId == ID_VIEW_TOOLBAR;
     }
+}
+
+std::vector<BarPlace> LayOutBars(const std::vector<BarExtent>& bars, PixelRect& area) {
+    std::vector<BarPlace> places;
+    for (const bool rows : {true, false})
+        for (const BarExtent& b : bars) {
+            const bool row = b.side == DockSide::Top || b.side == DockSide::Bottom;
+            if (row != rows || b.size <= 0) continue;
+            PixelRect r = area;
+            switch (b.side) {
+                case DockSide::Top:
+                    r.bottom = area.top = std::min(area.bottom, area.top + b.size);
+                    break;
+                case DockSide::Bottom:
+                    r.top = area.bottom = std::max(area.top, area.bottom - b.size);
+                    break;
+                case DockSide::Left:
+                    r.right = area.left = std::min(area.right, area.left + b.size);
+                    break;
+                case DockSide::Right:
+                    r.left = area.right = std::max(area.left, area.right - b.size);
+                    break;
+            }
+            places.push_back({b.id, r});
+        }
+    return places;
 }
 
 namespace {

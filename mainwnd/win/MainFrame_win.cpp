@@ -643,40 +643,27 @@ std::u16string CMainFrame::MessageString(unsigned id) const {
 }
 
 void CMainFrame::LayoutBars(RECT& rc) {
-    // The rows at the top and the bottom take the whole width; a toolbar docked at the left or the
-    // right is a column of what they leave, outside the view bar.
+    std::vector<BarExtent> extents;
     for (const BarState& b : bars_) {
-        HWND bar = GetDlgItem(hwnd_, static_cast<int>(b.id));
-        if (b.id == ID_VIEW_TOOLBAR && toolbar_ && toolbar_->Hwnd())
-            toolbar_->SetVertical(b.side == DockSide::Left || b.side == DockSide::Right);
-        if (b.id == ID_VIEW_STATUS_BAR || b.id == ID_VIEW_VIEW_BAR || !BarShown(bar)) continue;
-        if (b.side == DockSide::Left || b.side == DockSide::Right) continue;
-        const int height = b.id == ID_VIEW_TOOLBAR ? toolbar_->Height() : userListBar_->Height();
-        if (b.side == DockSide::Top) {
-            MoveWindow(bar, rc.left, rc.top, rc.right - rc.left, height, TRUE);
-            rc.top += height;
-        } else {
-            rc.bottom -= height;
-            MoveWindow(bar, rc.left, rc.bottom, rc.right - rc.left, height, TRUE);
+        if (b.id == ID_VIEW_STATUS_BAR) continue;
+        const bool column = b.side == DockSide::Left || b.side == DockSide::Right;
+        int size = 0;
+        if (b.id == ID_VIEW_TOOLBAR && toolbar_ && toolbar_->Hwnd()) {
+            // Docked at the left or the right, the toolbar is a column of buttons.
+            toolbar_->SetVertical(column);
+            size = column ? toolbar_->Width() : toolbar_->Height();
+        } else if (b.id == ID_VIEW_USER_LIST && userListBar_) {
+            size = userListBar_->Height();
+        } else if (b.id == ID_VIEW_VIEW_BAR && viewBar_) {
+            size = viewBar_->Width();
         }
+        extents.push_back({b.id, b.side, size});
     }
-    const LONG columnHeight = std::max(0L, rc.bottom - rc.top);
-    for (const BarState& b : bars_) {
-        if (b.id != ID_VIEW_TOOLBAR || !toolbar_ || !BarShown(toolbar_->Hwnd())) continue;
-        const int width = toolbar_->Width();
-        if (b.side == DockSide::Left) {
-            MoveWindow(toolbar_->Hwnd(), rc.left, rc.top, width, columnHeight, TRUE);
-            rc.left += width;
-        } else if (b.side == DockSide::Right) {
-            rc.right -= width;
-            MoveWindow(toolbar_->Hwnd(), rc.right, rc.top, width, columnHeight, TRUE);
-        }
-    }
-    // The view bar takes the left edge of what the other bars leave.
-    if (const int width = viewBar_ ? viewBar_->Width() : 0; width > 0) {
-        MoveWindow(viewBar_->Hwnd(), rc.left, rc.top, width, columnHeight, TRUE);
-        rc.left += width;
-    }
+    PixelRect area{rc.left, rc.top, rc.right, rc.bottom};
+    for (const BarPlace& p : LayOutBars(extents, area))
+        MoveWindow(GetDlgItem(hwnd_, static_cast<int>(p.id)), p.rect.left, p.rect.top, p.rect.Width(),
+                   p.rect.Height(), TRUE);
+    rc = {area.left, area.top, area.right, area.bottom};
 }
 
 void CMainFrame::OnInitMenuPopup(HMENU menu) {

@@ -276,6 +276,44 @@ std::vector<unsigned> Commands(const std::vector<BarMenuItem>& items) {
     return ids;
 }
 
+TEST(FrameRules, BarsAreLaidOutAsRowsThenColumnsAndTheViewTakesTheRest) {
+    constexpr unsigned T = ID_VIEW_TOOLBAR, U = ID_VIEW_USER_LIST, V = ID_VIEW_VIEW_BAR;
+    struct Case {
+        const char* name;
+        std::vector<BarExtent> bars;
+        std::vector<BarPlace> places;
+        PixelRect view;
+    };
+    const Case cases[] = {
+        {"toolbar above the user list, the view bar at the left",
+         {{T, DockSide::Top, 30}, {U, DockSide::Top, 25}, {V, DockSide::Left, 40}},
+         {{T, {0, 0, 400, 30}}, {U, {0, 30, 400, 55}}, {V, {0, 55, 40, 300}}},
+         {40, 55, 400, 300}},
+        {"toolbar at the left, outside the view bar; the user list at the bottom",
+         {{T, DockSide::Left, 30}, {U, DockSide::Bottom, 25}, {V, DockSide::Left, 40}},
+         {{U, {0, 275, 400, 300}}, {T, {0, 0, 30, 275}}, {V, {30, 0, 70, 275}}},
+         {70, 0, 400, 275}},
+        {"toolbar at the right",
+         {{T, DockSide::Right, 30}, {U, DockSide::Top, 25}, {V, DockSide::Left, 40}},
+         {{U, {0, 0, 400, 25}}, {T, {370, 25, 400, 300}}, {V, {0, 25, 40, 300}}},
+         {40, 25, 370, 300}},
+        {"hidden bars take no room",
+         {{T, DockSide::Left, 0}, {U, DockSide::Top, 0}, {V, DockSide::Left, 0}},
+         {},
+         {0, 0, 400, 300}},
+        {"a window too small for its bars leaves the view nothing, never less",
+         {{T, DockSide::Top, 200}, {U, DockSide::Bottom, 200}},
+         {{T, {0, 0, 400, 200}}, {U, {0, 200, 400, 300}}},
+         {0, 200, 400, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelRect area{0, 0, 400, 300};
+        EXPECT_EQ(LayOutBars(c.bars, area), c.places);
+        EXPECT_EQ(area, c.view);
+    }
+}
+
 TEST(FrameRules, BarsContextMenus) {
     BarsShown shown;
     shown.userList = true;
