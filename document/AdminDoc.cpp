@@ -84,10 +84,19 @@ bool CAdminDoc::OnSaveDocument(const std::u16string& path) {
 }
 
 bool CAdminDoc::SaveModified() {
-    if (!host_ || !host_->SaveSilently()) return Document::SaveModified();
-    if (!IsModified()) return true;
-    const bool saved = DoFileSave();
-    host_->FlushIdleUpdates();
+    if (!host_) return Document::SaveModified();
+    const bool wasModified = IsModified();
+    bool saved = true;
+    if (!host_->SaveSilently()) {
+        saved = Document::SaveModified();
+    } else if (wasModified) {
+        saved = DoFileSave();
+        host_->FlushIdleUpdates();
+    }
+    // The build posted by the save runs now, for the document just saved: whatever asked the
+    // question goes on to replace or change the document (New, Open, a dropped file), and a build
+    // left waiting would then find a changed document and ask the question again.
+    if (saved && wasModified && !IsModified()) host_->ProcessPendingMessages();
     return saved;
 }
 

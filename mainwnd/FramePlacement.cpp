@@ -55,7 +55,7 @@ std::optional<PixelRect> RestoredRect(const SavedPlacement& saved, const PixelRe
 }
 
 std::vector<BarState> ReadBarState(IProfile& p, const std::vector<BarState>& defaults,
-                                   const std::vector<unsigned>& bottomAllowed) {
+                                   const std::function<bool(unsigned barId, DockSide side)>& mayDock) {
     std::vector<BarState> bars = defaults;
     const int count = p.GetInt(kBarsSummary, u"Bars", 0);
     if (count <= 0 || count > kMaxBars) return bars;
@@ -67,10 +67,9 @@ std::vector<BarState> ReadBarState(IProfile& p, const std::vector<BarState>& def
         auto it = std::find_if(bars.begin(), bars.end(), [id](const BarState& b) { return int(b.id) == id; });
         if (it == bars.end()) continue;
         if (visible == 0 || visible == 1) it->visible = visible == 1;
-        const bool mayBottom =
-            std::find(bottomAllowed.begin(), bottomAllowed.end(), it->id) != bottomAllowed.end();
-        if (it->side == DockSide::Left) continue;
-        if (side == 0 || (side == 1 && mayBottom)) it->side = static_cast<DockSide>(side);
+        const bool fixedLeft = defaults[static_cast<std::size_t>(it - bars.begin())].side == DockSide::Left;
+        if (fixedLeft || side < 0 || side > static_cast<int>(DockSide::Right)) continue;
+        if (mayDock(it->id, static_cast<DockSide>(side))) it->side = static_cast<DockSide>(side);
     }
     return bars;
 }

@@ -3,6 +3,7 @@
 // keep a restored window on a monitor that exists and repair damaged values.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,8 +40,9 @@ std::optional<PixelRect> RestoredRect(const SavedPlacement& saved, const PixelRe
 // saved and restored in screen coordinates.
 PixelRect ScreenFromWorkspace(const PixelRect& normal, const PixelRect& monitor, const PixelRect& workArea);
 
-// Left is the view bar's fixed place: a bar docked there by default stays there.
-enum class DockSide { Top = 0, Bottom = 1, Left = 2 };
+// The side of the window a bar docks at. Left is also the view bar's fixed place: a bar docked
+// there by default stays there.
+enum class DockSide { Top = 0, Bottom = 1, Left = 2, Right = 3 };
 
 struct BarState {
     unsigned id = 0;
@@ -51,10 +53,10 @@ struct BarState {
 
 // The saved state of the bars listed in `defaults`; a bar without a usable saved record keeps its
 // default, a record of a bar not listed is ignored, and a side a bar cannot take falls back to its
-// default (`bottomAllowed` lists the bars that may sit at the bottom); a bar whose default side
-// is the left keeps it.
+// default (`mayDock` tells whether a bar may take a side); a bar whose default side is the left
+// keeps it.
 std::vector<BarState> ReadBarState(IProfile& profile, const std::vector<BarState>& defaults,
-                                   const std::vector<unsigned>& bottomAllowed);
+                                   const std::function<bool(unsigned barId, DockSide side)>& mayDock);
 void WriteBarState(IProfile& profile, const std::vector<BarState>& bars);
 
 }  // namespace qv

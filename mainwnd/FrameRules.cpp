@@ -1,5 +1,8 @@
 #include "mainwnd/FrameRules.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "res/resource.h"
 
 namespace qv {
@@ -56,17 +59,54 @@ std::vector<BarState> DefaultBarStates(bool withViewBar) {
     return bars;
 }
 
-const std::vector<unsigned>& BarsAllowedAtBottom() {
-    static const std::vector<unsigned> ids{ID_VIEW_TOOLBAR, ID_VIEW_USER_LIST};
-    return ids;
+bool BarMayDock(unsigned barId, DockSide side) {
+    switch (side) {
+        case DockSide::Top:
+            return true;
+        case DockSide::Bottom:
+            return barId == ID_VIEW_TOOLBAR || barId == ID_VIEW_USER_LIST;
+        default:
+            return barId == ID_VIEW_TOOLBAR;
+    }
+}
+
+std::vector<BarPlace> LayOutBars(const std::vector<BarExtent>& bars, PixelRect& area) {
+    std::vector<BarPlace> places;
+    for (const bool rows : {true, false})
+        for (const BarExtent& b : bars) {
+            const bool row = b.side == DockSide::Top || b.side == DockSide::Bottom;
+            if (row != rows || b.size <= 0) continue;
+            PixelRect r = area;
+            switch (b.side) {
+                case DockSide::Top:
+                    r.bottom = area.top = std::min(area.bottom, area.top + b.size);
+                    break;
+                case DockSide::Bottom:
+                    r.top = area.bottom = std::max(area.top, area.bottom - b.size);
+                    break;
+                case DockSide::Left:
+                    r.right = area.left = std::min(area.right, area.left + b.size);
+                    break;
+                case DockSide::Right:
+                    r.left = area.right = std::max(area.left, area.right - b.size);
+                    break;
+            }
+            places.push_back({b.id, r});
+        }
+    return places;
 }
 
 namespace {
 
-// The two sides a bar docks at, the one it is at marked; each command's string is its own id.
-void AppendDockItems(std::vector<BarMenuItem>& menu, unsigned top, unsigned bottom, DockSide side) {
-    menu.push_back({top, top, side == DockSide::Top, true, {}});
-    menu.push_back({bottom, bottom, side == DockSide::Bottom, true, {}});
+struct DockItem {
+    unsigned command;
+    DockSide side;
+};
+
+// The sides a bar docks at, the one it is at marked; each command's string is its own id.
+void AppendDockItems(std::vector<BarMenuItem>& menu, std::initializer_list<DockItem> items, DockSide side) {
+    for (const DockItem& item : items)
+        menu.push_back({item.command, item.command, side == item.side, true, {}});
 }
 
 }  // namespace
@@ -80,10 +120,17 @@ std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, st
             sizes.submenu.push_back({ids[i], ids[i], toolbarSize == i, true, {}});
         menu.push_back(sizes);
         menu.push_back({ID_CUSTOMIZE_TOOLBAR, IDS_CUSTOMIZE_TOOLBAR, false, false, {}});
-        AppendDockItems(menu, ID_TOOLBAR_DOCK_TOP, ID_TOOLBAR_DOCK_BOTTOM, shown.toolbarSide);
+        AppendDockItems(menu,
+                        {{ID_TOOLBAR_DOCK_TOP, DockSide::Top},
+                         {ID_TOOLBAR_DOCK_BOTTOM, DockSide::Bottom},
+                         {ID_TOOLBAR_DOCK_LEFT, DockSide::Left},
+                         {ID_TOOLBAR_DOCK_RIGHT, DockSide::Right}},
+                        shown.toolbarSide);
     } else if (bar == BarKind::UserListBar) {
         menu.push_back({ID_USER_LIST, IDS_MODIFY_USER_LIST, false, false, {}});
-        AppendDockItems(menu, ID_USER_LIST_DOCK_TOP, ID_USER_LIST_DOCK_BOTTOM, shown.userListSide);
+        AppendDockItems(
+            menu, {{ID_USER_LIST_DOCK_TOP, DockSide::Top}, {ID_USER_LIST_DOCK_BOTTOM, DockSide::Bottom}},
+            shown.userListSide);
     }
     if (!menu.empty()) menu.push_back({});
     menu.push_back({ID_VIEW_TOOLBAR, IDS_SHOW_TOOLBAR, shown.toolbar, false, {}});

@@ -53,7 +53,7 @@ struct BarsShown {
     bool viewBarExists = false;
     bool viewBar = false;
     bool userList = false;
-    // Where the toolbar and the user list dock: their context menus move them to the other side.
+    // Where the toolbar and the user list dock: their context menus move them to another side.
     DockSide toolbarSide = DockSide::Top;
     DockSide userListSide = DockSide::Top;
 };
@@ -62,8 +62,27 @@ struct BarsShown {
 // top, the user list hidden at the top, the status bar at the bottom, and, when the main window has
 // one, the view bar shown on the left.
 std::vector<BarState> DefaultBarStates(bool withViewBar);
-// The bars that may be docked at the bottom.
-const std::vector<unsigned>& BarsAllowedAtBottom();
+// Whether a bar may dock at a side: every bar at the top, the toolbar and the user list also at
+// the bottom, and the toolbar, a column of buttons there, also at the left and the right.
+bool BarMayDock(unsigned barId, DockSide side);
+
+// A bar to be laid out: its side and its thickness (a row's height, a column's width); 0 while
+// it is hidden.
+struct BarExtent {
+    unsigned id = 0;
+    DockSide side = DockSide::Top;
+    int size = 0;
+};
+struct BarPlace {
+    unsigned id = 0;
+    PixelRect rect;
+    bool operator==(const BarPlace&) const = default;
+};
+// Where the shown bars go in `area` (the client area less the status bar): the rows at the top
+// and the bottom take the whole width, in the order listed; the columns at the left and the right
+// share the height the rows leave, in the order listed, the first outermost. `area` is left as
+// what remains for the view.
+std::vector<BarPlace> LayOutBars(const std::vector<BarExtent>& bars, PixelRect& area);
 
 std::vector<BarMenuItem> BarsContextMenu(BarKind bar, const BarsShown& shown, std::uint32_t toolbarSize);
 

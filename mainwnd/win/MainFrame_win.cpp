@@ -237,7 +237,7 @@ bool CMainFrame::OnCreate() {
     if (!userListBar_->Create(hwnd_, ID_VIEW_USER_LIST)) return false;
     SetWindowTextW(userListBar_->Hwnd(), W(host_.Prompts().Strings().Get(IDS_USER_LIST_NAME)));
 
-    bars_ = ReadBarState(host_.Profile(), DefaultBarStates(viewBar_ != nullptr), BarsAllowedAtBottom());
+    bars_ = ReadBarState(host_.Profile(), DefaultBarStates(viewBar_ != nullptr), BarMayDock);
     for (const BarState& b : bars_) ShowBar(b.id, b.visible);
     ArrangeMenus(false);
     host_.RegisterAdminWnd(reinterpret_cast<std::uintptr_t>(hwnd_));
@@ -509,6 +509,8 @@ CommandTable CMainFrame::FrameCommands() {
     };
     for (const Dock d : {Dock{ID_TOOLBAR_DOCK_TOP, ID_VIEW_TOOLBAR, DockSide::Top},
                          Dock{ID_TOOLBAR_DOCK_BOTTOM, ID_VIEW_TOOLBAR, DockSide::Bottom},
+                         Dock{ID_TOOLBAR_DOCK_LEFT, ID_VIEW_TOOLBAR, DockSide::Left},
+                         Dock{ID_TOOLBAR_DOCK_RIGHT, ID_VIEW_TOOLBAR, DockSide::Right},
                          Dock{ID_USER_LIST_DOCK_TOP, ID_VIEW_USER_LIST, DockSide::Top},
                          Dock{ID_USER_LIST_DOCK_BOTTOM, ID_VIEW_USER_LIST, DockSide::Bottom}})
         t.push_back({d.command, [this, d] { DockBar(d.bar, d.side); }, nullptr});
@@ -635,23 +637,27 @@ std::u16string CMainFrame::MessageString(unsigned id) const {
 }
 
 void CMainFrame::LayoutBars(RECT& rc) {
+    std::vector<BarExtent> extents;
     for (const BarState& b : bars_) {
-        HWND bar = GetDlgItem(hwnd_, static_cast<int>(b.id));
-        if (b.id == ID_VIEW_STATUS_BAR || b.side == DockSide::Left || !BarShown(bar)) continue;
-        const int height = b.id == ID_VIEW_TOOLBAR ? toolbar_->Height() : userListBar_->Height();
-        if (b.side == DockSide::Top) {
-            MoveWindow(bar, rc.left, rc.top, rc.right - rc.left, height, TRUE);
-            rc.top += height;
-        } else {
-            rc.bottom -= height;
-            MoveWindow(bar, rc.left, rc.bottom, rc.right - rc.left, height, TRUE);
+        if (b.id == ID_VIEW_STATUS_BAR) continue;
+        const bool column = b.side == DockSide::Left || b.side == DockSide::Right;
+        int size = 0;
+        if (b.id == ID_VIEW_TOOLBAR && toolbar_ && toolbar_->Hwnd()) {
+            // Docked at the left or the right, the toolbar is a column of buttons.
+            toolbar_->SetVertical(column);
+            size = column ? toolbar_->Width() : toolbar_->Height();
+        } else if (b.id == ID_VIEW_USER_LIST && userListBar_) {
+            size = userListBar_->Height();
+        } else if (b.id == ID_VIEW_VIEW_BAR && viewBar_) {
+            size = viewBar_->Width();
         }
+        extents.push_back({b.id, b.side, size});
     }
-    // The view bar takes the left edge of what the other bars leave.
-    if (const int width = viewBar_ ? viewBar_->Width() : 0; width > 0) {
-        MoveWindow(viewBar_->Hwnd(), rc.left, rc.top, width, std::max(0L, rc.bottom - rc.top), TRUE);
-        rc.left += width;
-    }
+    PixelRect area{rc.left, rc.top, rc.right, rc.bottom};
+    for (const BarPlace& p : LayOutBars(extents, area))
+        MoveWindow(GetDlgItem(hwnd_, static_cast<int>(p.id)), p.rect.left, p.rect.top, p.rect.Width(),
+                   p.rect.Height(), TRUE);
+    rc = {area.left, area.top, area.right, area.bottom};
 }
 
 void CMainFrame::OnInitMenuPopup(HMENU menu) {
@@ -782,6 +788,9 @@ LRESULT CMainFrame::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             // F1 on a highlighted menu item asks for that command's page; elsewhere for the main
             // window's.
             const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+            // An item that opens a submenu is no command: F1 typed in a submenu also comes as a
+            // request for the item of the menu above it, which must not replace the page asked for.
+            if (info && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId == -1) return TRUE;
             const bool menuItem = info && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId != 0;
             ShowDialogHelp(hwnd_, menuItem ? static_cast<unsigned>(info->iCtrlId) : IDR_MAINFRAME);
             return TRUE;

@@ -187,7 +187,7 @@ void CMainTB::Apply(const std::vector<unsigned>& layout) {
         TBBUTTON t{};
         t.iBitmap = b.id ? b.picture : 0;
         t.idCommand = static_cast<int>(b.id);
-        t.fsState = TBSTATE_ENABLED;
+        t.fsState = static_cast<BYTE>(TBSTATE_ENABLED | (vertical_ ? TBSTATE_WRAP : 0));
         t.fsStyle = static_cast<BYTE>(b.id ? (BTNS_BUTTON | (b.dropDown ? BTNS_DROPDOWN : 0)) : BTNS_SEP);
         buttons.push_back(t);
     }
@@ -276,6 +276,38 @@ bool OnCommonBarNotify(const BarNotifySite& site, NMHDR& hdr, LRESULT& result) {
 
 void CMainTB::UpdateButtons(CmdTarget& router) {
     UpdateToolbarButtons(hwnd_, router);
+}
+
+void CMainTB::SetVertical(bool vertical) {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    const LONG_PTR wanted = vertical ? (style | CCS_VERT) : (style & ~static_cast<LONG_PTR>(CCS_VERT));
+    bool changed = wanted != style;
+    if (changed) SetWindowLongPtrW(hwnd_, GWL_STYLE, wanted);
+    vertical_ = vertical;
+    // A column has each button on a row of its own, also buttons the customize dialog put in.
+    const int count = static_cast<int>(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON t{};
+        SendMessageW(hwnd_, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&t));
+        const bool wraps = (t.fsState & TBSTATE_WRAP) != 0;
+        if (wraps == vertical) continue;
+        const BYTE state =
+            static_cast<BYTE>(vertical ? (t.fsState | TBSTATE_WRAP) : (t.fsState & ~TBSTATE_WRAP));
+        // By position: the separators share one id.
+        TBBUTTONINFOW info{};
+        info.cbSize = sizeof(info);
+        info.dwMask = TBIF_BYINDEX | TBIF_STATE;
+        info.fsState = state;
+        SendMessageW(hwnd_, TB_SETBUTTONINFOW, i, reinterpret_cast<LPARAM>(&info));
+        changed = true;
+    }
+    if (changed) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+int CMainTB::Width() const {
+    if (!BarShown(hwnd_)) return 0;
+    const DWORD buttonSize = static_cast<DWORD>(SendMessageW(hwnd_, TB_GETBUTTONSIZE, 0, 0));
+    return LOWORD(buttonSize) + 4;
 }
 
 int CMainTB::Height() const {

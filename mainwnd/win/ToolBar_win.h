@@ -63,7 +63,11 @@ public:
     void Customize();
     // The buttons' enabled and checked states from the commands' update handlers.
     void UpdateButtons(CmdTarget& router);
+    // A column of buttons, for a bar docked at the left or the right, or a row.
+    void SetVertical(bool vertical);
+    // The row's height, or the column's width; 0 while hidden.
     int Height() const;
+    int Width() const;
 
     // WM_NOTIFY from the toolbar, forwarded by the frame; true when handled (`result` set).
     bool OnNotify(NMHDR& hdr, LRESULT& result);
@@ -74,6 +78,7 @@ private:
     Site site_;
     HWND hwnd_ = nullptr;
     HIMAGELIST images_ = nullptr;
+    bool vertical_ = false;
     std::u16string tipText_;
     std::u16string customizeText_;
 };

@@ -542,6 +542,32 @@ TEST(DocumentLifecycle, ClosingWithNoLeavesTheRuleFilesUntouchedWithYesRebuildsT
     }
 }
 
+// New, Open and a dropped file ask the save question and then put another document in place:
+// the build of the document saved at that question runs before, and asks nothing of the next one.
+TEST(DocumentLifecycle, YesAtTheSaveQuestionBuildsTheSavedFilesBeforeTheNextDocumentTakesItsPlace) {
+    SavedWorld w;
+    const std::vector<std::uint8_t> before = w.Bytes(w.Work(u"Default.QVD"));
+    w.Hide(u"C:\\Keep");
+    w.prompts.Answer({IdYes});
+    ASSERT_TRUE(w.doc.SaveModified());
+    EXPECT_NE(w.Bytes(w.Work(u"Default.QVD")), before) << "C:\\Keep is hidden in the files built";
+    EXPECT_TRUE(w.posted.empty());
+    ASSERT_TRUE(w.doc.OnNewDocument());
+    EXPECT_TRUE(w.doc.IsModified()) << "the new document counts as modified";
+    w.Pump();
+    EXPECT_EQ(w.prompts.AskedIds(), std::vector<unsigned>{AFX_IDP_ASK_TO_SAVE}) << "asked once";
+
+    // No at the question saves nothing and builds nothing.
+    SavedWorld no;
+    no.Hide(u"C:\\Keep");
+    no.prompts.Answer({IdNo});
+    const std::size_t ran = no.ran.size();
+    ASSERT_TRUE(no.doc.SaveModified());
+    EXPECT_EQ(no.Bytes(no.Work(u"Default.QVD")), before);
+    EXPECT_EQ(no.ran.size(), ran);
+    EXPECT_TRUE(no.doc.IsModified());
+}
+
 TEST(DocumentLifecycle, ClosingRebuildsRuleFilesOlderThanTheDocument) {
     SavedWorld w;
     FileError e;

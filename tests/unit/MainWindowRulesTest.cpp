@@ -114,15 +114,14 @@ TEST(BarState, SavedStateIsReadBackAndDamageKeepsTheDefaults) {
     const std::vector<BarState> defaults{{ID_VIEW_TOOLBAR, true, DockSide::Top},
                                          {ID_VIEW_USER_LIST, false, DockSide::Top},
                                          {ID_VIEW_STATUS_BAR, true, DockSide::Bottom}};
-    const std::vector<unsigned> bottomAllowed{ID_VIEW_TOOLBAR, ID_VIEW_USER_LIST};
     {
         MemoryProfile profile;
-        EXPECT_EQ(ReadBarState(profile, defaults, bottomAllowed), defaults) << "nothing saved";
+        EXPECT_EQ(ReadBarState(profile, defaults, BarMayDock), defaults) << "nothing saved";
         std::vector<BarState> changed = defaults;
         changed[1] = {ID_VIEW_USER_LIST, true, DockSide::Bottom};
         changed[0].visible = false;
         WriteBarState(profile, changed);
-        EXPECT_EQ(ReadBarState(profile, defaults, bottomAllowed), changed);
+        EXPECT_EQ(ReadBarState(profile, defaults, BarMayDock), changed);
     }
     struct Damage {
         const char* name;
@@ -142,18 +141,41 @@ TEST(BarState, SavedStateIsReadBackAndDamageKeepsTheDefaults) {
         profile.WriteInt(u"Control Bars-Bar0", u"BarID", d.id);
         profile.WriteInt(u"Control Bars-Bar0", u"Visible", d.visible);
         profile.WriteInt(u"Control Bars-Bar0", u"Docking", d.docking);
-        const std::vector<BarState> read = ReadBarState(profile, defaults, bottomAllowed);
+        const std::vector<BarState> read = ReadBarState(profile, defaults, BarMayDock);
         EXPECT_EQ(read[0], defaults[0]);
         EXPECT_EQ(read[2], defaults[2]);
         EXPECT_EQ(read[1].side, DockSide::Top);
         EXPECT_FALSE(read[1].visible);
+    }
+    // The sides each bar may take: the toolbar any, the user list a row at the top or the bottom.
+    struct Side {
+        unsigned bar;
+        int docking;
+        DockSide read;
+    };
+    const Side sides[] = {
+        {ID_VIEW_TOOLBAR, 1, DockSide::Bottom},   {ID_VIEW_TOOLBAR, 2, DockSide::Left},
+        {ID_VIEW_TOOLBAR, 3, DockSide::Right},    {ID_VIEW_TOOLBAR, 4, DockSide::Top},
+        {ID_VIEW_USER_LIST, 1, DockSide::Bottom}, {ID_VIEW_USER_LIST, 2, DockSide::Top},
+        {ID_VIEW_USER_LIST, 3, DockSide::Top},    {ID_VIEW_STATUS_BAR, 3, DockSide::Bottom},
+    };
+    for (const Side& c : sides) {
+        MemoryProfile profile;
+        profile.WriteInt(u"Control Bars-Summary", u"Bars", 1);
+        profile.WriteInt(u"Control Bars-Bar0", u"BarID", static_cast<int>(c.bar));
+        profile.WriteInt(u"Control Bars-Bar0", u"Visible", 1);
+        profile.WriteInt(u"Control Bars-Bar0", u"Docking", c.docking);
+        for (const BarState& b : ReadBarState(profile, defaults, BarMayDock))
+            if (b.id == c.bar) {
+                EXPECT_EQ(b.side, c.read) << c.bar << " saved at " << c.docking;
+            }
     }
     MemoryProfile statusBottomOnly;
     statusBottomOnly.WriteInt(u"Control Bars-Summary", u"Bars", 1);
     statusBottomOnly.WriteInt(u"Control Bars-Bar0", u"BarID", ID_VIEW_STATUS_BAR);
     statusBottomOnly.WriteInt(u"Control Bars-Bar0", u"Visible", 0);
     statusBottomOnly.WriteInt(u"Control Bars-Bar0", u"Docking", 0);
-    const std::vector<BarState> read = ReadBarState(statusBottomOnly, defaults, bottomAllowed);
+    const std::vector<BarState> read = ReadBarState(statusBottomOnly, defaults, BarMayDock);
     EXPECT_FALSE(read[2].visible);
     EXPECT_EQ(read[2].side, DockSide::Top) << "top is a side every bar may take";
 }
@@ -254,21 +276,64 @@ std::vector<unsigned> Commands(const std::vector<BarMenuItem>& items) {
     return ids;
 }
 
+TEST(FrameRules, BarsAreLaidOutAsRowsThenColumnsAndTheViewTakesTheRest) {
+    constexpr unsigned T = ID_VIEW_TOOLBAR, U = ID_VIEW_USER_LIST, V = ID_VIEW_VIEW_BAR;
+    struct Case {
+        const char* name;
+        std::vector<BarExtent> bars;
+        std::vector<BarPlace> places;
+        PixelRect view;
+    };
+    const Case cases[] = {
+        {"toolbar above the user list, the view bar at the left",
+         {{T, DockSide::Top, 30}, {U, DockSide::Top, 25}, {V, DockSide::Left, 40}},
+         {{T, {0, 0, 400, 30}}, {U, {0, 30, 400, 55}}, {V, {0, 55, 40, 300}}},
+         {40, 55, 400, 300}},
+        {"toolbar at the left, outside the view bar; the user list at the bottom",
+         {{T, DockSide::Left, 30}, {U, DockSide::Bottom, 25}, {V, DockSide::Left, 40}},
+         {{U, {0, 275, 400, 300}}, {T, {0, 0, 30, 275}}, {V, {30, 0, 70, 275}}},
+         {70, 0, 400, 275}},
+        {"toolbar at the right",
+         {{T, DockSide::Right, 30}, {U, DockSide::Top, 25}, {V, DockSide::Left, 40}},
+         {{U, {0, 0, 400, 25}}, {T, {370, 25, 400, 300}}, {V, {0, 25, 40, 300}}},
+         {40, 25, 370, 300}},
+        {"hidden bars take no room",
+         {{T, DockSide::Left, 0}, {U, DockSide::Top, 0}, {V, DockSide::Left, 0}},
+         {},
+         {0, 0, 400, 300}},
+        {"a window too small for its bars leaves the view nothing, never less",
+         {{T, DockSide::Top, 200}, {U, DockSide::Bottom, 200}},
+         {{T, {0, 0, 400, 200}}, {U, {0, 200, 400, 300}}},
+         {0, 200, 400, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelRect area{0, 0, 400, 300};
+        EXPECT_EQ(LayOutBars(c.bars, area), c.places);
+        EXPECT_EQ(area, c.view);
+    }
+}
+
 TEST(FrameRules, BarsContextMenus) {
     BarsShown shown;
     shown.userList = true;
     const auto toolbar = BarsContextMenu(BarKind::MainToolbar, shown, 2);
-    EXPECT_EQ(Commands(toolbar), (std::vector<unsigned>{1224, 34503, ID_TOOLBAR_DOCK_TOP,
-                                                        ID_TOOLBAR_DOCK_BOTTOM, 0, 59392, 59393, 59396}));
+    EXPECT_EQ(Commands(toolbar),
+              (std::vector<unsigned>{1224, 34503, ID_TOOLBAR_DOCK_TOP, ID_TOOLBAR_DOCK_BOTTOM,
+                                     ID_TOOLBAR_DOCK_LEFT, ID_TOOLBAR_DOCK_RIGHT, 0, 59392, 59393, 59396}));
     ASSERT_EQ(toolbar[0].submenu.size(), 3u);
     EXPECT_FALSE(toolbar[0].submenu[0].checked);
     EXPECT_TRUE(toolbar[0].submenu[2].checked);
     EXPECT_TRUE(toolbar[0].submenu[2].radio);
     EXPECT_EQ(toolbar[1].stringId, 1068u);
     EXPECT_TRUE(toolbar[2].checked && toolbar[2].radio) << "docked at the top";
-    EXPECT_FALSE(toolbar[3].checked);
-    EXPECT_TRUE(toolbar[5].checked);
+    EXPECT_FALSE(toolbar[3].checked || toolbar[4].checked || toolbar[5].checked);
     EXPECT_TRUE(toolbar[7].checked);
+    EXPECT_TRUE(toolbar[9].checked);
+    shown.toolbarSide = DockSide::Right;
+    const auto right = BarsContextMenu(BarKind::MainToolbar, shown, 2);
+    EXPECT_TRUE(right[5].checked && right[5].radio) << "docked at the right";
+    EXPECT_FALSE(right[2].checked || right[3].checked || right[4].checked);
 
     shown.toolbar = false;
     shown.viewBarExists = true;
@@ -311,7 +376,7 @@ TEST(ViewBar, TwoViewButtonsWithTheirToolTipsAndAFixedPlaceOnTheLeft) {
         MemoryProfile profile;
         WriteBarState(profile, {{ID_VIEW_VIEW_BAR, false, DockSide::Top}});
         profile.WriteInt(u"Control Bars-Bar0", u"Docking", docking);
-        const std::vector<BarState> read = ReadBarState(profile, withViewBar, BarsAllowedAtBottom());
+        const std::vector<BarState> read = ReadBarState(profile, withViewBar, BarMayDock);
         EXPECT_EQ(read[3], (BarState{ID_VIEW_VIEW_BAR, false, DockSide::Left})) << docking;
         EXPECT_EQ(read[0], withViewBar[0]);
     }

@@ -6,8 +6,10 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/HelpPages.h"
@@ -17,6 +19,7 @@
 #include "res/resource.h"
 #include "support/AppFixture.h"
 #include "support/HelpRecorder.h"
+#include "support/HostProcess.h"
 
 namespace qv::test {
 namespace {
@@ -273,7 +276,49 @@ TEST_F(HelpCommands, F1OnAHighlightedMenuItemAsksForItsCommandsPage) {
     SendMessageW(frame->Hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&item));
     HELPINFO window{sizeof(HELPINFO), HELPINFO_WINDOW, 0, frame->Hwnd(), 0, {}};
     SendMessageW(frame->Hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&window));
-    EXPECT_EQ(help.ids, (std::vector<unsigned>{ID_PROTECT_HIDDEN, IDR_MAINFRAME}));
+    HELPINFO submenu{sizeof(HELPINFO), HELPINFO_MENUITEM, -1, nullptr, 0, {}};
+    SendMessageW(frame->Hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&submenu));
+    EXPECT_EQ(help.ids, (std::vector<unsigned>{ID_PROTECT_HIDDEN, IDR_MAINFRAME}))
+        << "an item that opens a submenu asks for nothing";
+}
+
+// Keys typed on the display: the File menu opened with Alt+F, the next item highlighted with Down
+// and F1 pressed. The menu's own loop asks the main window for help on that item, and the help
+// asked for is that command's, once.
+TEST_F(HelpCommands, F1TypedOnAMenuItemHighlightedWithTheKeyboardAsksForThatCommandsHelpOnce) {
+    HelpRecorder help;
+    ShowWindow(frame->Hwnd(), SW_SHOW);
+    SetForegroundWindow(frame->Hwnd());
+    SetFocus(frame->Hwnd());
+    Pump();
+    HMENU file = GetSubMenu(GetMenu(frame->Hwnd()), 0);
+    ASSERT_NE(file, nullptr);
+    std::atomic<unsigned> highlighted{0};
+    std::atomic<bool> typed{false};
+    std::thread keys([&] {
+        Sleep(300);
+        RunHostTool(L"/usr/bin/xdotool key alt+f");
+        Sleep(300);
+        RunHostTool(L"/usr/bin/xdotool key Down");
+        Sleep(300);
+        for (int i = 0; i < GetMenuItemCount(file); ++i)
+            if (GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE)
+                highlighted = GetMenuItemID(file, i);
+        RunHostTool(L"/usr/bin/xdotool key F1");
+        Sleep(500);
+        RunHostTool(L"/usr/bin/xdotool key Escape Escape");
+        typed = true;
+    });
+    // The window's messages (and the menu's loop they open) run here meanwhile.
+    for (int i = 0; i < 1000 && !typed; ++i) {
+        Pump();
+        Sleep(10);
+    }
+    keys.join();
+    Pump();
+    ASSERT_NE(highlighted.load(), 0u) << "Down highlights an item of the File menu";
+    ASSERT_NE(highlighted.load(), static_cast<unsigned>(-1)) << "a command, not a submenu";
+    EXPECT_EQ(help.ids, std::vector<unsigned>{highlighted.load()}) << "the item's command, asked for once";
 }
 
 TEST_F(HelpCommands, TheWebSiteItemSaysThatThereIsNoWebSite) {

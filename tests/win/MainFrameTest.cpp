@@ -571,9 +571,10 @@ TEST_F(MainFrameWindow, BarsShowAndHideAndTabMovesTheFocus) {
     HMENU menu = frame->BuildBarsMenu(BarKind::MainToolbar);
     std::vector<UINT> ids;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
-    EXPECT_EQ(ids, (std::vector<UINT>{UINT(-1), ID_CUSTOMIZE_TOOLBAR, ID_TOOLBAR_DOCK_TOP,
-                                      ID_TOOLBAR_DOCK_BOTTOM, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                                      ID_VIEW_VIEW_BAR, ID_VIEW_USER_LIST}));
+    EXPECT_EQ(ids,
+              (std::vector<UINT>{UINT(-1), ID_CUSTOMIZE_TOOLBAR, ID_TOOLBAR_DOCK_TOP, ID_TOOLBAR_DOCK_BOTTOM,
+                                 ID_TOOLBAR_DOCK_LEFT, ID_TOOLBAR_DOCK_RIGHT, 0, ID_VIEW_TOOLBAR,
+                                 ID_VIEW_STATUS_BAR, ID_VIEW_VIEW_BAR, ID_VIEW_USER_LIST}));
     EXPECT_TRUE(GetMenuState(menu, ID_VIEW_USER_LIST, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(GetMenuState(GetSubMenu(menu, 0), ID_TOOLBAR_SMALL, MF_BYCOMMAND) & MF_CHECKED);
     DestroyMenu(menu);
@@ -655,8 +656,7 @@ TEST_F(MainFrameWindow, ViewBarSwitchesViewsAndIsShownOrHiddenAsLeft) {
 
     // The hidden bar is remembered with the other bars.
     frame->SaveWindowState();
-    const std::vector<BarState> saved =
-        ReadBarState(app->Profile(), DefaultBarStates(true), BarsAllowedAtBottom());
+    const std::vector<BarState> saved = ReadBarState(app->Profile(), DefaultBarStates(true), BarMayDock);
     EXPECT_EQ(saved[3], (BarState{ID_VIEW_VIEW_BAR, false, DockSide::Left}));
 }
 
@@ -790,7 +790,7 @@ TEST_F(MainFrameWindow, TheToolbarAndTheUserListDockAtTheBottomFromTheirMenusAnd
     // The sides are kept with the bars' state, where the next start reads them.
     frame->SaveWindowState();
     for (const BarState& b :
-         ReadBarState(app->Profile(), DefaultBarStates(frame->ViewBar() != nullptr), BarsAllowedAtBottom()))
+         ReadBarState(app->Profile(), DefaultBarStates(frame->ViewBar() != nullptr), BarMayDock))
         if (b.id == ID_VIEW_TOOLBAR || b.id == ID_VIEW_USER_LIST) {
             EXPECT_EQ(b.side, DockSide::Bottom) << b.id;
         }

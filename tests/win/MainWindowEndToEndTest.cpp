@@ -182,6 +182,107 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
     RemoveDirectoryW(folder.c_str());
 }
 
+// A child's rectangle in its parent's client coordinates.
+RECT InClient(HWND parent, HWND child) {
+    RECT rc{};
+    GetWindowRect(child, &rc);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+// The toolbar as a column at the left or the right edge of what the rows leave, its buttons one
+// below the other, and the view (with the view bar beside it, where there is one) in the rest.
+void ExpectToolbarColumn(HANDLE process, HWND main, bool atLeft) {
+    HWND toolbar = GetDlgItem(main, ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(GetWindowLongPtrW(toolbar, GWL_STYLE) & CCS_VERT);
+    RECT client{};
+    GetClientRect(main, &client);
+    const RECT t = InClient(main, toolbar);
+    const RECT status = InClient(main, GetDlgItem(main, ID_VIEW_STATUS_BAR));
+    EXPECT_EQ(atLeft ? t.left : t.right, atLeft ? client.left : client.right);
+    EXPECT_EQ(t.top, client.top) << "no row above it";
+    EXPECT_EQ(t.bottom, status.top) << "down to the status bar";
+    EXPECT_LT(t.right - t.left, 80) << "one button wide";
+    const RECT first = ToolbarItemRect(process, toolbar, 0), second = ToolbarItemRect(process, toolbar, 1);
+    EXPECT_EQ(second.left, first.left);
+    EXPECT_GE(second.top, first.bottom) << "the second button below the first";
+    HWND view = nullptr;
+    for (HWND v = FindWindowExW(main, nullptr, L"QuorvaView", nullptr); v && !view;
+         v = FindWindowExW(main, v, L"QuorvaView", nullptr))
+        if (IsWindowVisible(v)) view = v;
+    ASSERT_NE(view, nullptr);
+    HWND viewBar = GetDlgItem(main, ID_VIEW_VIEW_BAR);
+    const RECT v = InClient(main, viewBar && IsWindowVisible(viewBar) ? viewBar : view);
+    if (atLeft) {
+        EXPECT_EQ(v.left, t.right) << "the view starts beside the toolbar";
+    } else {
+        EXPECT_EQ(InClient(main, view).right, t.left) << "the view ends beside the toolbar";
+    }
+    EXPECT_EQ(InClient(main, view).bottom, status.top);
+}
+
+// The toolbar's context menu docks it at the left: a column of buttons beside the view, where
+// the next start finds it again; from there it docks at the right.
+TEST(MainWindowEndToEnd, TheToolbarDocksAtTheLeftFromItsMenuAndStaysThereAtTheNextStart) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    {
+        Program program(prefix);
+        HWND main = program.Main();
+        ASSERT_NE(main, nullptr);
+        SendMessageW(main, WM_NULL, 0, 0);  // start-up is over
+        HWND toolbar = GetDlgItem(main, ID_VIEW_TOOLBAR);
+        SetForegroundWindow(main);
+        // A right click on the toolbar beside its last button, then Dock at Left by its key.
+        const int count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+        const RECT last = ToolbarItemRect(program.Process(), toolbar, count - 1);
+        POINT at{last.right + 20, (last.top + last.bottom) / 2};
+        ClientToScreen(toolbar, &at);
+        SetCursorPos(at.x, at.y);
+        Sleep(200);
+        RunHostTool(L"/usr/bin/xdotool click 3");
+        ASSERT_TRUE(WaitFor([&] { return TopWindowOf(program.Pid(), L"#32768") != nullptr; }))
+            << "the right click opens the toolbar's menu";
+        Sleep(300);
+        Screenshot(L"toolbar-menu-dock.png");
+        Sleep(1000);  // the screenshot is taken by a program of the host, which comes back at once
+        RunHostTool(L"/usr/bin/xdotool key l");
+        ASSERT_TRUE(WaitFor([&] { return (GetWindowLongPtrW(toolbar, GWL_STYLE) & CCS_VERT) != 0; }))
+            << "Dock at Left makes the toolbar a column";
+        SendMessageW(main, WM_NULL, 0, 0);
+        ExpectToolbarColumn(program.Process(), main, true);
+        ASSERT_TRUE(program.Close());
+    }
+    {
+        Program program(prefix);
+        HWND main = program.Main();
+        ASSERT_NE(main, nullptr);
+        SendMessageW(main, WM_NULL, 0, 0);
+        ExpectToolbarColumn(program.Process(), main, true);
+        Sleep(300);
+        Screenshot(L"toolbar-docked-left.png");
+        Sleep(1000);
+        HWND toolbar = GetDlgItem(main, ID_VIEW_TOOLBAR);
+        PostMessageW(main, WM_COMMAND, ID_TOOLBAR_DOCK_RIGHT, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            RECT client{};
+            GetClientRect(main, &client);
+            return InClient(main, toolbar).right == client.right;
+        })) << "Dock at Right";
+        ExpectToolbarColumn(program.Process(), main, false);
+        Sleep(300);
+        Screenshot(L"toolbar-docked-right.png");
+        Sleep(1000);
+        PostMessageW(main, WM_COMMAND, ID_TOOLBAR_DOCK_TOP, 0);
+        EXPECT_TRUE(WaitFor([&] { return (GetWindowLongPtrW(toolbar, GWL_STYLE) & CCS_VERT) == 0; }))
+            << "back at the top, a row again";
+        const RECT first = ToolbarItemRect(program.Process(), toolbar, 0),
+                   second = ToolbarItemRect(program.Process(), toolbar, 1);
+        EXPECT_EQ(second.top, first.top);
+        EXPECT_TRUE(program.Close());
+    }
+}
+
 // Ctrl+Alt+F4 is the Exit command's key: its Ctrl is not the Ctrl held to unload the driver
 // without the exit questions.
 TEST(MainWindowEndToEnd, CtrlAltF4ExitsThroughTheExitQuestions) {
@@ -279,6 +380,41 @@ bool QvcBuild(const std::u16string& document, const std::u16string& out, std::ui
     return RunQvc({L"build", std::wstring(W(document)), L"--out", std::wstring(W(out)), L"--master-code",
                    std::to_wstring(masterCode)})
                .exitCode == 0;
+}
+
+// New with a modified document, Yes at the save question and a file named: the document is saved
+// and its rule files are built, and the new document that takes its place is not asked about.
+TEST(MainWindowEndToEnd, NewAfterYesAtTheSaveQuestionBuildsTheFilesAndAsksNothingMore) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const std::u16string document = prefix.InFolder(prefix.QvaFolder(), u"SavedAtNew.qva");
+    DeleteFileW(W(document));
+    const std::u16string defaultQvd = prefix.InFolder(prefix.WorkingFolder(), u"Default.QVD");
+    Program program(prefix);
+    HWND main = program.Main();
+    ASSERT_NE(main, nullptr);
+    const DWORD pid = program.Pid();
+    ASSERT_TRUE(NewDocument(main));
+    DeleteFileW(W(defaultQvd));
+
+    PostMessageW(main, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND ask = DialogWith(pid, IDYES);
+    ASSERT_NE(ask, nullptr) << "the save question";
+    EXPECT_EQ(WindowTitle(GetDlgItem(ask, 0xFFFF)), u"Save changes to Untitled?");
+    PostMessageW(ask, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(AnswerFileDialog(pid, document));
+    EXPECT_TRUE(WaitFor([&] { return GetFileAttributesW(W(defaultQvd)) != INVALID_FILE_ATTRIBUTES; }, 5000))
+        << "the rule files of the saved document are built";
+    HWND again = nullptr;
+    EXPECT_FALSE(WaitFor([&] { return (again = TopWindowOf(pid, L"#32770")) != nullptr; }, 2000))
+        << "asked again: " << ToUtf8(WindowTitle(GetDlgItem(again, 0xFFFF)));
+    Sleep(300);
+    Screenshot(L"new-after-saving-at-the-question.png");
+    Sleep(1000);
+    if (again) PostMessageW(again, WM_COMMAND, IDNO, 0);
+    EXPECT_TRUE(WaitFor([&] { return WindowTitle(main) == u"Quorvane - Untitled *"; }));
+    EXPECT_TRUE(program.Close());
+    DeleteFileW(W(document));
 }
 
 TEST(MainWindowEndToEnd, AnAdministratorSavesARestrictionsSetProtectsItAndOpensItAgain) {

@@ -120,6 +120,20 @@ private:
     void* remote_ = nullptr;
 };
 
+// The rectangle of button `index` of a toolbar of the program's, read through the program's own
+// memory (the message takes a pointer into the toolbar's process).
+inline RECT ToolbarItemRect(HANDLE process, HWND toolbar, int index) {
+    RECT rc{};
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return rc;
+    if (SendMessageW(toolbar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote))) {
+        SIZE_T done = 0;
+        ReadProcessMemory(process, remote, &rc, sizeof(rc), &done);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return rc;
+}
+
 inline void PressKey(HWND to, WPARAM vk) {
     PostMessageW(to, WM_KEYDOWN, vk, 1);
     PostMessageW(to, WM_KEYUP, vk, 0xC0000001);
@@ -133,6 +147,12 @@ inline std::u16string WindowTitle(HWND hwnd) {
     wchar_t text[512] = {};
     GetWindowTextW(hwnd, text, 512);
     return U(text);
+}
+
+// File - New: true once the title names the untitled document, modified from the start.
+inline bool NewDocument(HWND main) {
+    PostMessageW(main, WM_COMMAND, ID_FILE_NEW, 0);
+    return WaitFor([&] { return WindowTitle(main) == u"Quorvane - Untitled *"; });
 }
 
 // The message box or dialog of the program that has control `id`.
