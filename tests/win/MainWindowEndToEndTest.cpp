@@ -182,6 +182,71 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
     RemoveDirectoryW(folder.c_str());
 }
 
+// The filter text editor opens where the administrator left it, behind any of the Filter Properties
+// dialog's "..." buttons, and still there after a restart.
+TEST(MainWindowEndToEnd, TheFilterTextEditorOpensWhereItWasLeftAfterARestart) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const RECT moved{130, 95, 130 + 530, 95 + 370};
+    // Opens the first filter's properties and the editor behind `button`; the editor's window
+    // rectangle, or nothing when a window did not come.
+    auto openEditor = [](Program& program, int button, HWND& properties, HWND& editor) {
+        HWND main = program.Main();
+        PostMessageW(main, WM_COMMAND, ID_VIEW_FILTERS, 0);
+        HWND list = nullptr;
+        if (!WaitFor([&] { return (list = ViewControl(main, WC_LISTVIEWW)) && IsWindowVisible(list); }))
+            return false;
+        PressKey(list, VK_HOME);
+        if (!WaitFor([&] { return SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED) == 0; }))
+            return false;
+        PostMessageW(main, WM_COMMAND, ID_FILTER_PROPERTIES, 0);
+        if (!(properties = DialogWith(program.Pid(), button))) return false;
+        PostMessageW(properties, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        return (editor = DialogWith(program.Pid(), IDC_FILTER_TEXT)) != nullptr;
+    };
+    auto closeBoth = [](HWND properties, HWND editor) {
+        PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor); }));
+        PostMessageW(properties, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(properties); }));
+    };
+    {
+        Program program(prefix);
+        ASSERT_NE(program.Main(), nullptr);
+        SendMessageW(program.Main(), WM_NULL, 0, 0);  // start-up is over
+        HWND properties = nullptr, editor = nullptr;
+        ASSERT_TRUE(openEditor(program, IDC_EDIT_COMMENTS, properties, editor))
+            << "Comment's \"...\" opens the editor";
+        RECT first{};
+        GetWindowRect(editor, &first);
+        ASSERT_FALSE(EqualRect(&first, &moved)) << "the place the test moves it to is a new one";
+        SetWindowPos(editor, HWND_TOP, moved.left, moved.top, moved.right - moved.left,
+                     moved.bottom - moved.top, 0);
+        Sleep(300);
+        ScreenToFile(L"filter-editor-moved.png");
+        Sleep(700);  // the capture runs beside the test
+        closeBoth(properties, editor);
+        ASSERT_TRUE(program.Close()) << "the program ends";
+    }
+    {
+        Program program(prefix);
+        ASSERT_NE(program.Main(), nullptr);
+        SendMessageW(program.Main(), WM_NULL, 0, 0);
+        HWND properties = nullptr, editor = nullptr;
+        ASSERT_TRUE(openEditor(program, IDC_EDIT_APPLY_FILES, properties, editor))
+            << "another button's \"...\" opens the same editor";
+        RECT now{};
+        GetWindowRect(editor, &now);
+        EXPECT_TRUE(EqualRect(&now, &moved)) << "the editor opens at " << now.left << "," << now.top << "-"
+                                             << now.right << "," << now.bottom << ", not where it was left";
+        Sleep(300);
+        ScreenToFile(L"filter-editor-restarted.png");
+        Sleep(700);  // the capture runs beside the test
+        closeBoth(properties, editor);
+        EXPECT_TRUE(program.Close());
+    }
+}
+
 // Ctrl+Alt+F4 is the Exit command's key: its Ctrl is not the Ctrl held to unload the driver
 // without the exit questions.
 TEST(MainWindowEndToEnd, CtrlAltF4ExitsThroughTheExitQuestions) {
