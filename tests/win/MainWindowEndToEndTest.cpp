@@ -15,6 +15,7 @@
 
 #include "base/Text.h"
 #include "base/win/WinStr.h"
+#include "lists/FilterList.h"
 #include "platform/Passwords.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
@@ -245,6 +246,49 @@ TEST(MainWindowEndToEnd, TheFilterTextEditorOpensWhereItWasLeftAfterARestart) {
         closeBoth(properties, editor);
         EXPECT_TRUE(program.Close());
     }
+}
+
+// Started through the short (8.3) form of its folder, the program still names its folder in full
+// where a default filter asks for it ("%h"); the short form stays where a filter asks for that.
+// (Wine names a started program in full already; WinSystemFolders' own test hands the short
+// name to it.)
+TEST(MainWindowEndToEnd, StartedThroughAShortPathTheDefaultFiltersNameTheProgramFolderInFull) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const std::wstring folder = L"C:\\Quorvane program copy";
+    const std::wstring copy = folder + L"\\Quorva64.exe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(W(prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe")),
+                          copy.c_str(), FALSE));
+    wchar_t shortName[MAX_PATH] = {};
+    const DWORD got = GetShortPathNameW(folder.c_str(), shortName, MAX_PATH);
+    ASSERT_TRUE(got > 0 && got < MAX_PATH);
+    const std::u16string shortFolder = U(shortName, got);
+    ASSERT_NE(shortFolder, U(folder.c_str())) << "the folder has a short form of its own";
+    {
+        Program program(prefix, L"", shortFolder + u"\\Quorva64.exe");
+        HWND main = program.Main();
+        ASSERT_NE(main, nullptr);
+        SendMessageW(main, WM_NULL, 0, 0);  // start-up is over
+        PostMessageW(main, WM_COMMAND, ID_VIEW_FILTERS, 0);
+        HWND list = nullptr;
+        ASSERT_TRUE(
+            WaitFor([&] { return (list = ViewControl(main, WC_LISTVIEWW)) && IsWindowVisible(list); }));
+        const std::vector<std::u16string> names = ListColumn(list, program.Process(), ColName);
+        const std::vector<std::u16string> folders = ListColumn(list, program.Process(), ColExceptFolders);
+        std::u16string allowed;
+        for (std::size_t i = 0; i < names.size() && i < folders.size(); ++i)
+            if (names[i] == u"Run only allowed applications") allowed = folders[i];
+        EXPECT_NE(allowed.find(u"\"" + U(folder.c_str()) + u"\""), std::u16string::npos) << ToUtf8(allowed);
+        EXPECT_EQ(allowed.find(u"\"" + shortFolder + u"\""), std::u16string::npos) << ToUtf8(allowed);
+        EXPECT_NE(allowed.find(shortFolder), std::u16string::npos)
+            << "the short form stays for \"%hs\": " << ToUtf8(allowed);
+        Sleep(300);
+        ScreenToFile(L"main-started-short-filters.png");
+        EXPECT_TRUE(program.Close());
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 // Ctrl+Alt+F4 is the Exit command's key: its Ctrl is not the Ctrl held to unload the driver
