@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lists/FilterList.h"
 #include "res/resource.h"
@@ -52,7 +54,16 @@ std::u16string CutToFilterTextBuffer(std::u16string text);
 struct FilterEditorPlacement {
     int left = 0, top = 0, right = 0, bottom = 0;  // all 0: not placed yet
     bool IsSet() const { return right > left && bottom > top; }
+    bool operator==(const FilterEditorPlacement&) const = default;
 };
+
+// The options keep the placement as the platform's window-placement record: 44 bytes of
+// little-endian 32-bit fields (its length 44, flags, show state, the minimized and the maximized
+// position, then the window's rectangle left, top, right, bottom, in screen coordinates).
+inline constexpr std::size_t kFilterEditorPlacementBytes = 44;
+std::vector<std::uint8_t> FilterEditorPlacementToBytes(const FilterEditorPlacement& placement);
+// Not placed when the bytes are not such a record or hold an empty rectangle.
+FilterEditorPlacement FilterEditorPlacementFromBytes(const std::vector<std::uint8_t>& bytes);
 
 struct FilterPropsFields {
     FilterTexts texts;  // column 0 the name (caption only), 1-7 the boxes

@@ -11,6 +11,9 @@
 namespace qv {
 namespace {
 
+static_assert(sizeof(WINDOWPLACEMENT) == kFilterEditorPlacementBytes,
+              "the options keep the platform's record");
+
 // Multi-line edit boxes break lines with CR LF; the filter's texts keep them as they come.
 class FilterTextDlg : public Dialog {
 public:
@@ -149,8 +152,12 @@ bool RunFilterPropsDialog(HWND owner, FilterPropsFields& fields) {
 bool WinFilterDialogs::EditProperties(FilterTexts& texts) {
     FilterPropsFields fields;
     fields.texts = texts;
-    fields.placement = &s_.placement;
-    if (!RunFilterPropsDialog(s_.owner(), fields)) return false;
+    FilterEditorPlacement placement = FilterEditorPlacementFromBytes(s_.storedPlacement);
+    fields.placement = &placement;
+    const bool ok = RunFilterPropsDialog(s_.owner(), fields);
+    // The editor's last place counts whether or not the properties are taken.
+    if (placement.IsSet()) s_.storedPlacement = FilterEditorPlacementToBytes(placement);
+    if (!ok) return false;
     texts = fields.texts;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ public:
         IPrompts& prompts;
         std::function<std::vector<std::u16string>()> userNames;  // shown texts, Default first
         std::function<std::uint16_t()> currentUser;
-        FilterEditorPlacement& placement;
+        // The options' record of the editor's placement, read and written around each dialog.
+        std::vector<std::uint8_t>& storedPlacement;
     };
     explicit WinFilterDialogs(Services services) : s_(std::move(services)) {}
     bool EditProperties(FilterTexts& texts) override;

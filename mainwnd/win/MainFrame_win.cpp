@@ -138,7 +138,7 @@ CMainFrame::CMainFrame(IMainFrameHost& host)
       findFolder_(std::make_unique<FindFolderPrompt>(*this)) {
     filterDialogs_ = std::make_unique<WinFilterDialogs>(WinFilterDialogs::Services{
         [this] { return hwnd_; }, host_.Prompts(), [this] { return model_->users.ShownNames(); },
-        [this] { return model_->users.CurrentUser(); }, filterPlacement_});
+        [this] { return model_->users.CurrentUser(); }, host_.Options().textEditorPlacement});
     model_ = std::make_unique<RestrictionsModel>(RestrictionsServices{host_.Shell(), *this, *this,
                                                                       host_.Prompts(), host_.SystemFolders(),
                                                                       *filterDialogs_, SystemVersion{}});

@@ -170,7 +170,6 @@ private:
     WinSpecialFolderPaths specialPaths_;
     WinSpecialFolderPicker specialPicker_;
     std::unique_ptr<FindFolderPrompt> findFolder_;
-    FilterEditorPlacement filterPlacement_;
     std::unique_ptr<WinFilterDialogs> filterDialogs_;
     WinAccounts accounts_;
     std::unique_ptr<FrameContent> content_;

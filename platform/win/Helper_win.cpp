@@ -125,17 +125,20 @@ std::u16string WinSystemFolders::Documents() const {
     return FolderPath(CSIDL_PERSONAL);
 }
 
+std::u16string ProgramFolderOf(const std::u16string& programFile) {
+    // Started through a short (8.3) path, the program file's name is short too.
+    std::u16string path = WinLongPaths().LongPathOf(programFile);
+    StripFileName(path);
+    RemoveBackSlash(path);
+    return path;
+}
+
 std::u16string WinSystemFolders::ProgramFolder() const {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD got = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (got == 0) return {};
-        if (got < buffer.size()) {
-            std::u16string path = U(buffer.data(), got);
-            StripFileName(path);
-            RemoveBackSlash(path);
-            return path;
-        }
+        if (got < buffer.size()) return ProgramFolderOf(U(buffer.data(), got));
         if (buffer.size() > 32768) return {};
         buffer.resize(buffer.size() * 2);
     }

@@ -44,6 +44,9 @@ public:
     std::u16string LongPathOf(const std::u16string& path) override;
 };
 
+// The folder of the program file `programFile`, in its long form and without a trailing backslash.
+std::u16string ProgramFolderOf(const std::u16string& programFile);
+
 class WinSystemFolders : public ISystemFolders {
 public:
     std::u16string CommonAppData() const override;

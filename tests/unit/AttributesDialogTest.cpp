@@ -119,5 +119,43 @@ TEST(FilterPropsFields, EveryColumnOnceAndTheBufferCut) {
     EXPECT_EQ(f.Caption(strings), u"Properties for 'New Filter'");
 }
 
+TEST(FilterEditorPlacement, KeptAsAWindowPlacementRecordAndBadRecordsRefused) {
+    const FilterEditorPlacement placed{-20, 30, 500, 0x12345};
+    const std::vector<std::uint8_t> bytes = FilterEditorPlacementToBytes(placed);
+    const std::vector<std::uint8_t> expected = {
+        44,   0,    0,    0,    0,    0,    0,    0, 1, 0, 0, 0,  // length, flags, shown normally
+        0,    0,    0,    0,    0,    0,    0,    0,              // minimized position
+        0,    0,    0,    0,    0,    0,    0,    0,              // maximized position
+        0xEC, 0xFF, 0xFF, 0xFF, 30,   0,    0,    0,              // left, top
+        0xF4, 0x01, 0,    0,    0x45, 0x23, 0x01, 0};             // right, bottom
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(FilterEditorPlacementFromBytes(bytes), placed);
+
+    auto with = [&](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> b = bytes;
+        b[at] = value;
+        return b;
+    };
+    std::vector<std::uint8_t> longer = bytes;
+    longer.push_back(0);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } bad[] = {
+        {"nothing stored yet", {}},
+        {"one byte", {44}},
+        {"cut short", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1)},
+        {"one byte too many", longer},
+        {"another length in its first field", with(0, 40)},
+        {"its right far left of its left", with(39, 0x80)},
+        {"bottom above its top", FilterEditorPlacementToBytes({0, 30, 100, 30})},
+        {"the options' other test record", {0x2C, 0, 0, 0, 2, 0, 0, 0, 0xFF}},
+    };
+    for (const auto& c : bad) {
+        EXPECT_EQ(FilterEditorPlacementFromBytes(c.bytes), FilterEditorPlacement{}) << c.name;
+        EXPECT_FALSE(FilterEditorPlacementFromBytes(c.bytes).IsSet()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace qv

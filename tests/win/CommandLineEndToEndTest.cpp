@@ -85,28 +85,6 @@ std::vector<std::u16string> ComboTexts(HWND combo) {
     return out;
 }
 
-// The first column of every row of a list view in another process.
-std::vector<std::u16string> ListNames(HWND list, HANDLE process) {
-    std::vector<std::u16string> out;
-    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
-    if (!remote) return out;
-    const LRESULT count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        LVITEMW item{};
-        item.iSubItem = 0;
-        item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + 512);
-        item.cchTextMax = MAX_PATH;
-        SIZE_T done = 0;
-        WriteProcessMemory(process, remote, &item, sizeof(item), &done);
-        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
-        wchar_t text[MAX_PATH + 1] = {};
-        ReadProcessMemory(process, static_cast<char*>(remote) + 512, text, sizeof(wchar_t) * MAX_PATH, &done);
-        out.push_back(U(text));
-    }
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return out;
-}
-
 std::string Joined(const std::vector<std::u16string>& texts) {
     std::string out;
     for (const std::u16string& t : texts) out += ToUtf8(t) + ";";
@@ -146,8 +124,8 @@ TEST(CommandLineEndToEnd, ADoubleClickedDocumentShowsItsUsersAndFiltersAndASaveK
                 << Joined(ComboTexts(combo));
             HWND list = ViewControl(main, WC_LISTVIEWW);
             ASSERT_NE(list, nullptr);
-            EXPECT_EQ(ListNames(list, program.Process()), std::vector<std::u16string>{u"Payroll sheets"})
-                << Joined(ListNames(list, program.Process()));
+            EXPECT_EQ(ListColumn(list, program.Process(), 0), std::vector<std::u16string>{u"Payroll sheets"})
+                << Joined(ListColumn(list, program.Process(), 0));
             PostMessageW(main, WM_COMMAND, ID_VIEW_FILTERS, 0);
             PostMessageW(main, WM_COMMAND, ID_VIEW_USER_LIST, 0);
             WaitFor([&] { return IsWindowVisible(list) != 0; });

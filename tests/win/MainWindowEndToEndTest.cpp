@@ -15,6 +15,7 @@
 
 #include "base/Text.h"
 #include "base/win/WinStr.h"
+#include "lists/FilterList.h"
 #include "platform/Passwords.h"
 #include "platform/win/Helper_win.h"
 #include "res/resource.h"
@@ -179,6 +180,114 @@ TEST(MainWindowEndToEnd, AnAdministratorHidesAFolderSwitchesViewsAndFindsTheWind
         ScreenToFile(L"main-restarted-filters.png");
         EXPECT_TRUE(program.Close());
     }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// The filter text editor opens where the administrator left it, behind any of the Filter Properties
+// dialog's "..." buttons, and still there after a restart.
+TEST(MainWindowEndToEnd, TheFilterTextEditorOpensWhereItWasLeftAfterARestart) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const RECT moved{130, 95, 130 + 530, 95 + 370};
+    // Opens the first filter's properties and the editor behind `button`; the editor's window
+    // rectangle, or nothing when a window did not come.
+    auto openEditor = [](Program& program, int button, HWND& properties, HWND& editor) {
+        HWND main = program.Main();
+        PostMessageW(main, WM_COMMAND, ID_VIEW_FILTERS, 0);
+        HWND list = nullptr;
+        if (!WaitFor([&] { return (list = ViewControl(main, WC_LISTVIEWW)) && IsWindowVisible(list); }))
+            return false;
+        PressKey(list, VK_HOME);
+        if (!WaitFor([&] { return SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED) == 0; }))
+            return false;
+        PostMessageW(main, WM_COMMAND, ID_FILTER_PROPERTIES, 0);
+        if (!(properties = DialogWith(program.Pid(), button))) return false;
+        PostMessageW(properties, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        return (editor = DialogWith(program.Pid(), IDC_FILTER_TEXT)) != nullptr;
+    };
+    auto closeBoth = [](HWND properties, HWND editor) {
+        PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor); }));
+        PostMessageW(properties, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(properties); }));
+    };
+    {
+        Program program(prefix);
+        ASSERT_NE(program.Main(), nullptr);
+        SendMessageW(program.Main(), WM_NULL, 0, 0);  // start-up is over
+        HWND properties = nullptr, editor = nullptr;
+        ASSERT_TRUE(openEditor(program, IDC_EDIT_COMMENTS, properties, editor))
+            << "Comment's \"...\" opens the editor";
+        RECT first{};
+        GetWindowRect(editor, &first);
+        ASSERT_FALSE(EqualRect(&first, &moved)) << "the place the test moves it to is a new one";
+        SetWindowPos(editor, HWND_TOP, moved.left, moved.top, moved.right - moved.left,
+                     moved.bottom - moved.top, 0);
+        Sleep(300);
+        ScreenToFile(L"filter-editor-moved.png");
+        Sleep(700);  // the capture runs beside the test
+        closeBoth(properties, editor);
+        ASSERT_TRUE(program.Close()) << "the program ends";
+    }
+    {
+        Program program(prefix);
+        ASSERT_NE(program.Main(), nullptr);
+        SendMessageW(program.Main(), WM_NULL, 0, 0);
+        HWND properties = nullptr, editor = nullptr;
+        ASSERT_TRUE(openEditor(program, IDC_EDIT_APPLY_FILES, properties, editor))
+            << "another button's \"...\" opens the same editor";
+        RECT now{};
+        GetWindowRect(editor, &now);
+        EXPECT_TRUE(EqualRect(&now, &moved)) << "the editor opens at " << now.left << "," << now.top << "-"
+                                             << now.right << "," << now.bottom << ", not where it was left";
+        Sleep(300);
+        ScreenToFile(L"filter-editor-restarted.png");
+        Sleep(700);  // the capture runs beside the test
+        closeBoth(properties, editor);
+        EXPECT_TRUE(program.Close());
+    }
+}
+
+// Started through the short (8.3) form of its folder, the program still names its folder in full
+// where a default filter asks for it ("%h"); the short form stays where a filter asks for that.
+// (Wine names a started program in full already; WinSystemFolders' own test hands the short
+// name to it.)
+TEST(MainWindowEndToEnd, StartedThroughAShortPathTheDefaultFiltersNameTheProgramFolderInFull) {
+    PrefixState prefix;
+    prefix.RunBefore();
+    const std::wstring folder = L"C:\\Quorvane program copy";
+    const std::wstring copy = folder + L"\\Quorva64.exe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(W(prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe")),
+                          copy.c_str(), FALSE));
+    wchar_t shortName[MAX_PATH] = {};
+    const DWORD got = GetShortPathNameW(folder.c_str(), shortName, MAX_PATH);
+    ASSERT_TRUE(got > 0 && got < MAX_PATH);
+    const std::u16string shortFolder = U(shortName, got);
+    ASSERT_NE(shortFolder, U(folder.c_str())) << "the folder has a short form of its own";
+    {
+        Program program(prefix, L"", shortFolder + u"\\Quorva64.exe");
+        HWND main = program.Main();
+        ASSERT_NE(main, nullptr);
+        SendMessageW(main, WM_NULL, 0, 0);  // start-up is over
+        PostMessageW(main, WM_COMMAND, ID_VIEW_FILTERS, 0);
+        HWND list = nullptr;
+        ASSERT_TRUE(
+            WaitFor([&] { return (list = ViewControl(main, WC_LISTVIEWW)) && IsWindowVisible(list); }));
+        const std::vector<std::u16string> names = ListColumn(list, program.Process(), ColName);
+        const std::vector<std::u16string> folders = ListColumn(list, program.Process(), ColExceptFolders);
+        std::u16string allowed;
+        for (std::size_t i = 0; i < names.size() && i < folders.size(); ++i)
+            if (names[i] == u"Run only allowed applications") allowed = folders[i];
+        EXPECT_NE(allowed.find(u"\"" + U(folder.c_str()) + u"\""), std::u16string::npos) << ToUtf8(allowed);
+        EXPECT_EQ(allowed.find(u"\"" + shortFolder + u"\""), std::u16string::npos) << ToUtf8(allowed);
+        EXPECT_NE(allowed.find(shortFolder), std::u16string::npos)
+            << "the short form stays for \"%hs\": " << ToUtf8(allowed);
+        Sleep(300);
+        ScreenToFile(L"main-started-short-filters.png");
+        EXPECT_TRUE(program.Close());
+    }
+    DeleteFileW(copy.c_str());
     RemoveDirectoryW(folder.c_str());
 }
 

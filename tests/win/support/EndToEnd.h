@@ -43,8 +43,10 @@ inline HWND ViewControl(HWND main, const wchar_t* cls) {
 // The running program: started, its master password typed, its main window found.
 class Program {
 public:
-    // `arguments` follow the program's quoted path on its command line.
-    explicit Program(PrefixState& prefix, const std::wstring& arguments = L"") : process_(prefix, arguments) {
+    // `arguments` follow the program's quoted path on its command line; `exe` is the program file,
+    // by default the one beside the tests.
+    explicit Program(PrefixState& prefix, const std::wstring& arguments = L"", const std::u16string& exe = {})
+        : process_(prefix, arguments, exe) {
         if (!process_.Started()) return;
         HWND gate = process_.WaitForGate();
         if (!gate) return;
@@ -132,6 +134,28 @@ inline RECT ToolbarItemRect(HANDLE process, HWND toolbar, int index) {
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     return rc;
+}
+
+// One column of every row of a list view in another process.
+inline std::vector<std::u16string> ListColumn(HWND list, HANDLE process, int column) {
+    std::vector<std::u16string> out;
+    void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return out;
+    const LRESULT count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + 512);
+        item.cchTextMax = 1024;
+        SIZE_T done = 0;
+        WriteProcessMemory(process, remote, &item, sizeof(item), &done);
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+        wchar_t text[1025] = {};
+        ReadProcessMemory(process, static_cast<char*>(remote) + 512, text, sizeof(wchar_t) * 1024, &done);
+        out.push_back(U(text));
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return out;
 }
 
 inline void PressKey(HWND to, WPARAM vk) {

@@ -37,8 +37,10 @@ HWND VisibleWindowOf(DWORD process, const wchar_t* cls) {
     return f.hwnd;
 }
 
-ProgramProcess::ProgramProcess(PrefixState& prefix, const std::wstring& arguments) {
-    const std::u16string exe = prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe");
+ProgramProcess::ProgramProcess(PrefixState& prefix, const std::wstring& arguments,
+                               const std::u16string& program) {
+    const std::u16string exe =
+        program.empty() ? prefix.InFolder(WinSystemFolders().ProgramFolder(), u"Quorva64.exe") : program;
     std::wstring cmd = L"\"" + std::wstring(W(exe)) + L"\"";
     if (!arguments.empty()) cmd += L" " + arguments;
     STARTUPINFOW si{};

@@ -23,8 +23,10 @@ HWND VisibleWindowOf(DWORD process, const wchar_t* cls);
 
 class ProgramProcess {
 public:
-    // Starts the program (`arguments` after its quoted path); Started() tells whether it runs.
-    explicit ProgramProcess(PrefixState& prefix, const std::wstring& arguments = L"");
+    // Starts the program (`arguments` after its quoted path) from `exe`, by default the one beside
+    // the tests; Started() tells whether it runs.
+    explicit ProgramProcess(PrefixState& prefix, const std::wstring& arguments = L"",
+                            const std::u16string& exe = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
