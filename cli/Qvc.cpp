@@ -420,7 +420,6 @@ bool Publish(MemoryFileSystem& stage, const std::u16string& stageFolder, const f
         m.written = CreateNewHostFile(m.temp, node->bytes);
         if (!m.written) {
             // What is there under that name is not ours: it stays.
-            fs::remove(m.temp, ec);
             return fail("write", m.target);
         }
         // Only a file is replaced: a folder of that name stays.

@@ -91,6 +91,9 @@ bool CreateNewHostFile(const fs::path& path, const std::vector<std::uint8_t>& by
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
 #endif
+    // The file is ours from the moment it was created: a part of it is never left behind.
+    std::error_code ignored;
+    if (!ok) fs::remove(path, ignored);
     return ok;
 }
 
@@ -109,7 +112,6 @@ bool PublishHostFile(const fs::path& target, const std::vector<std::uint8_t>& by
     }
     const fs::path temp = BesideName(target);
     if (!CreateNewHostFile(temp, bytes)) {
-        fs::remove(temp, ec);
         err << "qvc: cannot write " << PathToUtf8(target) << "\n";
         return false;
     }

@@ -27,7 +27,8 @@ bool ReadHostFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
                   std::size_t maxBytes = 0);
 
 // Creates the file only when nothing of that name exists (a file, a folder or a link planted there
-// is never opened), writes all bytes and flushes them to the disk.
+// is never opened), writes all bytes and flushes them to the disk. A file it created and could not
+// write whole it removes again.
 bool CreateNewHostFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // `target` with an unpredictable suffix.
